@@ -1,89 +1,120 @@
 #include "AudioFiles.h"
 
+#include "Resampler.h"
+#include "WavHeader.h"
+
 #include <cmath>
 
 namespace
 {
-    /** A 32-bit float WAV writer that owns the stream; nullptr (with the stream still the
-        caller's) on failure. JUCE 8 describes the format with options, JUCE 7 with arguments. */
-    std::unique_ptr<juce::AudioFormatWriter> createFloatWavWriter (std::unique_ptr<juce::OutputStream>& stream, double sampleRate,
-                                                                   int numChannels)
+    juce::String describe (const juce::File& file)
     {
-        juce::WavAudioFormat wav;
-#if JUCE_MAJOR_VERSION >= 8
-        const auto options = juce::AudioFormatWriterOptions()
-                                 .withSampleRate (sampleRate)
-                                 .withNumChannels (numChannels)
-                                 .withBitsPerSample (32)
-                                 .withSampleFormat (juce::AudioFormatWriterOptions::SampleFormat::floatingPoint);
-        return wav.createWriterFor (stream, options);
-#else
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, 32, {}, 0));
+        return file.getFullPathName();
+    }
 
-        if (writer != nullptr)
-            stream.release(); // the writer owns it now
+    bool refuse (const juce::File& file, const juce::String& why, juce::String& error)
+    {
+        error = describe (file) + " " + why;
+        return false;
+    }
 
-        return writer;
-#endif
+    /** Bounds what an uncompressed reader will read by what the file can hold, whatever its
+        header claims. */
+    void boundByFileSize (juce::AudioFormatReader& reader, const juce::File& file)
+    {
+        if (reader.getFormatName().containsIgnoreCase ("AIFF") && reader.bitsPerSample > 0)
+        {
+            const auto bytesPerFrame = (juce::int64) juce::jmax (1u, reader.numChannels * ((reader.bitsPerSample + 7) / 8));
+            reader.lengthInSamples = juce::jmin (reader.lengthInSamples, file.getSize() / bytesPerFrame);
+        }
     }
 } // namespace
 
-bool AudioFiles::read (const juce::File& file, double sampleRate, juce::AudioBuffer<float>& out, juce::String& error)
+juce::String AudioFiles::checkShape (int numChannels, double sampleRate)
 {
+    if (numChannels < 1 || numChannels > mostChannels)
+        return "has " + juce::String (numChannels) + " channels: the renderer takes 1 to " + juce::String (mostChannels);
+
+    if (! (sampleRate >= lowestRate && sampleRate <= highestRate))
+        return "has a sample rate of " + juce::String ((juce::int64) sampleRate) + " Hz: the renderer takes 8 kHz to 768 kHz";
+
+    return {};
+}
+
+bool AudioFiles::read (const juce::File& file, Audio& out, juce::StringArray& warnings, juce::String& error)
+{
+    if (file.isDirectory())
+        return refuse (file, "is a folder, not an audio file", error);
+
+    if (! file.existsAsFile())
+        return refuse (file, "does not exist", error);
+
+    if (! file.hasReadAccess())
+        return refuse (file, "cannot be read (permission denied)", error);
+
+    if (file.getSize() == 0)
+        return refuse (file, "is empty", error);
+
+    juce::int64 wavFrames = -1;
+
+    if (WavHeader::looksLikeWav (file))
+    {
+        const auto header = WavHeader::inspect (file);
+
+        if (header.error.isNotEmpty())
+            return refuse (file, header.error, error);
+
+        if (header.warning.isNotEmpty())
+            warnings.add (describe (file) + " " + header.warning);
+
+        wavFrames = header.numFrames;
+    }
+
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
     if (reader == nullptr)
-    {
-        error = "cannot read audio from " + file.getFullPathName();
-        return false;
-    }
+        return refuse (file, juce::String ("is not audio the renderer reads: it takes ") + acceptedFormats, error);
+
+    const auto shape = checkShape ((int) reader->numChannels, reader->sampleRate);
+
+    if (shape.isNotEmpty())
+        return refuse (file, shape, error);
+
+    if (wavFrames >= 0)
+        reader->lengthInSamples = juce::jmin (reader->lengthInSamples, wavFrames);
+
+    boundByFileSize (*reader, file);
+
+    if (reader->lengthInSamples <= 0)
+        return refuse (file, "holds no audio", error);
+
+    if (reader->lengthInSamples * reader->numChannels > mostSamples)
+        return refuse (file, "is longer than the renderer takes (2^30 samples in all, about three hours of stereo at 48 kHz)", error);
 
     const auto length = (int) reader->lengthInSamples;
-    juce::AudioBuffer<float> source ((int) reader->numChannels, length);
-    reader->read (&source, 0, length, 0, true, true);
+    out.samples.setSize ((int) reader->numChannels, length);
 
-    if (std::abs (reader->sampleRate - sampleRate) < 0.5)
-    {
-        out = std::move (source);
-        return true;
-    }
+    if (! reader->read (&out.samples, 0, length, 0, true, true))
+        warnings.add (describe (file) + ": the decoder stopped early; the rest is silence");
 
-    const auto ratio = reader->sampleRate / sampleRate;
-    const auto outLength = (int) ((double) length / ratio);
-    out.setSize (source.getNumChannels(), outLength);
-
-    for (int channel = 0; channel < source.getNumChannels(); ++channel)
-    {
-        juce::LagrangeInterpolator interpolator;
-        interpolator.process (ratio, source.getReadPointer (channel), out.getWritePointer (channel), outLength);
-    }
-
+    out.sampleRate = reader->sampleRate;
+    out.formatName = reader->getFormatName();
+    out.bitsPerSample = (int) reader->bitsPerSample;
     return true;
 }
 
-bool AudioFiles::write (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, juce::String& error)
+bool AudioFiles::read (const juce::File& file, double sampleRate, juce::AudioBuffer<float>& out, juce::String& error)
 {
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
+    Audio audio;
+    juce::StringArray warnings;
 
-    if (stream == nullptr)
-    {
-        error = "cannot write " + file.getFullPathName();
+    if (! read (file, audio, warnings, error))
         return false;
-    }
 
-    auto writer = createFloatWavWriter (stream, sampleRate, audio.getNumChannels());
-
-    if (writer == nullptr)
-    {
-        error = "cannot create a WAV writer for " + file.getFullPathName();
-        return false;
-    }
-
-    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    out = Resampler().convert (audio.samples, audio.sampleRate, sampleRate);
+    return true;
 }
 
 AudioFiles::Levels AudioFiles::measure (const juce::AudioBuffer<float>& audio)

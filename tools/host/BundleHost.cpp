@@ -1,10 +1,43 @@
 #include "BundleHost.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace
 {
     juce::String looseKey (const juce::String& text)
     {
         return text.toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789");
+    }
+
+    /** A whole text read as one finite number, nothing before or after it. */
+    bool parseNumber (const juce::String& text, double& value)
+    {
+        const auto trimmed = text.trim();
+
+        if (trimmed.isEmpty())
+            return false;
+
+        const auto utf8 = trimmed.toStdString();
+        char* end = nullptr;
+        value = std::strtod (utf8.c_str(), &end);
+        return end == utf8.c_str() + utf8.size() && std::isfinite (value);
+    }
+
+    /** "1" for 1.0, "0.5" for 0.5: a range's ends as a user would type them. */
+    juce::String plainNumber (double value)
+    {
+        auto text = juce::String (value, 6);
+
+        if (text.containsChar ('.'))
+            text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+
+        return text;
+    }
+
+    bool isSwitch (const juce::AudioProcessorParameter& hosted)
+    {
+        return hosted.getNumSteps() == 2;
     }
 } // namespace
 
@@ -86,12 +119,76 @@ bool BundleHost::setAllFromText (juce::AudioPluginInstance& instance, const juce
 {
     for (const auto& name : texts.getAllKeys())
     {
-        if (! setFromText (instance, name, texts[name]))
-        {
-            error = "unknown parameter " + name;
+        auto* parameter = findOrExplain (instance, name, error);
+        auto normalised = 0.0f;
+
+        if (parameter == nullptr || ! valueFromText (*parameter, name, texts[name], normalised, error))
             return false;
-        }
+
+        parameter->setValueNotifyingHost (normalised);
     }
 
     return true;
+}
+
+bool BundleHost::valueFromText (const juce::AudioProcessorParameter& hosted, const juce::String& name, const juce::String& text,
+                                float& normalised, juce::String& error)
+{
+    if (isSwitch (hosted))
+    {
+        const auto word = text.trim().toLowerCase();
+        const auto on = word == "1" || word == "on" || word == "true";
+
+        if (! on && word != "0" && word != "off" && word != "false")
+        {
+            error = name + " is a switch: it takes 0, 1, on, off, true or false, got \"" + text + "\"";
+            return false;
+        }
+
+        normalised = on ? 1.0f : 0.0f;
+        return true;
+    }
+
+    const auto low = hosted.getText (0.0f, 32).getDoubleValue();
+    const auto high = hosted.getText (1.0f, 32).getDoubleValue();
+    const auto range = "between " + plainNumber (low) + " and " + plainNumber (high);
+    double value = 0.0;
+
+    if (! parseNumber (text, value))
+    {
+        error = name + " takes a number " + range + ", got \"" + text + "\"";
+        return false;
+    }
+
+    const auto slack = 1.0e-9 * juce::jmax (1.0, std::abs (high - low));
+
+    if (value < low - slack || value > high + slack)
+    {
+        error = name + " must be " + range + ", got " + text.trim();
+        return false;
+    }
+
+    normalised = juce::jlimit (0.0f, 1.0f, hosted.getValueForText (text.trim()));
+    return true;
+}
+
+juce::AudioProcessorParameter* BundleHost::findOrExplain (juce::AudioPluginInstance& instance, const juce::String& name,
+                                                          juce::String& error)
+{
+    auto* parameter = findParameter (instance, name);
+
+    if (parameter == nullptr)
+        error = "unknown parameter \"" + name + "\": the parameters are " + parameterNames (instance);
+
+    return parameter;
+}
+
+juce::String BundleHost::parameterNames (juce::AudioPluginInstance& instance)
+{
+    juce::StringArray names;
+
+    for (auto* parameter : instance.getParameters())
+        names.add (keyOf (*parameter));
+
+    return names.joinIntoString (", ");
 }

@@ -34,6 +34,20 @@ public:
         "50", "on"), through the parameter's own text conversion; false if none is so named. */
     static bool setFromText (juce::AudioPluginInstance& instance, const juce::String& name, const juce::String& text);
 
-    /** Sets every name -> text of a list; false (and a message naming it) at the first unknown name. */
+    /** Sets every name -> text of a list; false (and a message naming it) at the first unknown
+        name or the first value the parameter does not take. */
     static bool setAllFromText (juce::AudioPluginInstance& instance, const juce::StringPairArray& texts, juce::String& error);
+
+    /** The normalised value a user's text asks of a hosted parameter, checked first: a switch
+        takes 0/1, on/off or true/false; any other parameter a plain number within the range its
+        own texts show ("dial must be between 0 and 1, got 2"). False (and that message) otherwise. */
+    static bool valueFromText (const juce::AudioProcessorParameter& hosted, const juce::String& name, const juce::String& text,
+                               float& normalised, juce::String& error);
+
+    /** The parameter a user names, or nullptr and a message that lists the names it takes. */
+    static juce::AudioProcessorParameter* findOrExplain (juce::AudioPluginInstance& instance, const juce::String& name,
+                                                         juce::String& error);
+
+    /** The names a user can give the plug-in's parameters, joined by ", ". */
+    static juce::String parameterNames (juce::AudioPluginInstance& instance);
 };

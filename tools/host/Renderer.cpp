@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include "Automation.h"
 #include "BundleHost.h"
 
 juce::AudioBuffer<float> Renderer::loopTo (const juce::AudioBuffer<float>& input, int numChannels, int numSamples)
@@ -25,22 +26,46 @@ juce::AudioBuffer<float> Renderer::loopTo (const juce::AudioBuffer<float>& input
     return out;
 }
 
-juce::AudioBuffer<float> Renderer::render (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input,
-                                           const Settings& settings, juce::String& error, std::function<void (double)> progress)
+juce::AudioBuffer<float> Renderer::fitChannels (const juce::AudioBuffer<float>& input, int numChannels)
+{
+    if (input.getNumChannels() == numChannels)
+        return input;
+
+    juce::AudioBuffer<float> out (numChannels, input.getNumSamples());
+
+    if (numChannels == 1)
+    {
+        out.clear();
+
+        for (int channel = 0; channel < input.getNumChannels(); ++channel)
+            out.addFrom (0, 0, input, channel, 0, input.getNumSamples(), 1.0f / (float) input.getNumChannels());
+
+        return out;
+    }
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        out.copyFrom (channel, 0, input, juce::jmin (channel, input.getNumChannels() - 1), 0, input.getNumSamples());
+
+    return out;
+}
+
+bool Renderer::renderInto (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input, juce::int64 totalSamples,
+                           const Settings& settings, Automation* automation, const Sink& sink, juce::String& error,
+                           const std::function<void (double)>& progress)
 {
     const auto layout = settings.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
 
     if (! instance.setBusesLayout ({ { layout }, { layout } }))
     {
         error = "the plug-in refused " + layout.getDescription();
-        return {};
+        return false;
     }
 
     if (! BundleHost::setAllFromText (instance, settings.rawValues, error))
-        return {};
+        return false;
 
-    const auto total = (int) (settings.seconds * settings.sampleRate);
-    auto audio = loopTo (input, settings.numChannels, total);
+    const auto source = fitChannels (input, settings.numChannels);
+    const auto sourceLength = (juce::int64) source.getNumSamples();
     const auto blockSize = juce::jmax (1, settings.blockSize);
 
     instance.setRateAndBufferSizeDetails (settings.sampleRate, blockSize);
@@ -48,32 +73,73 @@ juce::AudioBuffer<float> Renderer::render (juce::AudioPluginInstance& instance, 
 
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> block (settings.numChannels, blockSize);
-    const auto progressEvery = juce::jmax (1, (int) settings.sampleRate);
+    const auto progressEvery = (juce::int64) juce::jmax (1, (int) settings.sampleRate);
+    auto completed = true;
 
-    for (int start = 0, nextReport = 0; start < total; start += blockSize)
+    for (juce::int64 start = 0, nextReport = 0; start < totalSamples; start += blockSize)
     {
-        const auto n = juce::jmin (blockSize, total - start);
+        const auto n = (int) juce::jmin ((juce::int64) blockSize, totalSamples - start);
         block.setSize (settings.numChannels, n, false, false, true);
+        block.clear();
 
-        for (int channel = 0; channel < settings.numChannels; ++channel)
-            block.copyFrom (channel, 0, audio, channel, start, n);
+        for (int done = 0; done < n && sourceLength > 0;)
+        {
+            const auto from = (int) ((start + done) % sourceLength);
+            const auto chunk = juce::jmin (n - done, (int) (sourceLength - from));
+
+            for (int channel = 0; channel < settings.numChannels; ++channel)
+                block.copyFrom (channel, done, source, channel, from, chunk);
+
+            done += chunk;
+        }
+
+        if (automation != nullptr)
+            automation->applyAt ((double) start / settings.sampleRate);
 
         instance.processBlock (block, midi);
 
-        for (int channel = 0; channel < settings.numChannels; ++channel)
-            audio.copyFrom (channel, start, block, channel, 0, n);
+        if (! sink (block, n))
+        {
+            completed = false;
+            break;
+        }
 
         if (progress && start >= nextReport)
         {
-            progress ((double) start / (double) total);
+            progress ((double) start / (double) totalSamples);
             nextReport += progressEvery;
         }
     }
 
     instance.releaseResources();
 
-    if (progress)
+    if (completed && progress)
         progress (1.0);
+
+    if (! completed && error.isEmpty())
+        error = "the render stopped";
+
+    return completed;
+}
+
+juce::AudioBuffer<float> Renderer::render (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input,
+                                           const Settings& settings, juce::String& error, std::function<void (double)> progress)
+{
+    const auto total = (int) (settings.seconds * settings.sampleRate);
+    juce::AudioBuffer<float> audio (settings.numChannels, total);
+    int written = 0;
+
+    const auto collect = [&audio, &written] (const juce::AudioBuffer<float>& block, int n)
+    {
+        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+            audio.copyFrom (channel, written, block, channel, 0, n);
+
+        written += n;
+        return true;
+    };
+
+    if (! renderInto (instance, input, total, settings, nullptr, collect, error, progress))
+        return {};
 
     return audio;
 }

@@ -4,101 +4,47 @@
 
 #include "AudioFiles.h"
 #include "BundleHost.h"
+#include "CommandLine.h"
 #include "DemoSignal.h"
 #include "EditorPictures.h"
 #include "RenderCheck.h"
-#include "Renderer.h"
+#include "RenderJob.h"
+#include "SafeOutputFile.h"
+#include "StationGuide.h"
 #include "processor/ScannerProcessor.h"
 
 #include <iostream>
 
 namespace
 {
-    int usage()
-    {
-        std::cerr << "usage:\n"
-                     "  scanner-host info     [--bundle PATH]\n"
-                     "  scanner-host render   [--bundle PATH] [--input IN.wav] --output OUT.wav [--rate HZ]\n"
-                     "                        [--block N] [--seconds S] [--channels 1|2] [--set ID=RAW]...\n"
-                     "                        [--spectrogram OUT.png]\n"
-                     "  scanner-host snapshot --output OUT.png [--seconds S] [--set ID=RAW]...\n"
-                     "  scanner-host window   [--bundle PATH] --output OUT.png [--seconds S] [--set ID=RAW]...\n"
-                     "  scanner-host check    --input DRY.wav --rendered WET.wav --expect station=K|unheard|unchanged|processed\n"
-                     "Parameters: dial staticAmt signal lofi autoScan scanRate mix (raw values, e.g. mix=50).\n";
-        return 2;
-    }
+    juce::String program = "scanner-host";
 
     int fail (const juce::String& message)
     {
-        std::cerr << "scanner-host: " << message << "\n";
+        std::cerr << program << ": " << message << "\n";
         return 1;
     }
 
-    struct Options
+    int refuse (const juce::String& verb, const juce::String& message)
     {
-        juce::File bundle = BundleHost::defaultBundle();
-        juce::File input, output, spectrogram, rendered;
-        juce::String expectation;
-        Renderer::Settings render;
-        bool secondsGiven = false;
-    };
+        std::cerr << program << (verb.isEmpty() ? juce::String() : " " + verb) << ": " << message << " (see " << program
+                  << (verb.isEmpty() ? juce::String() : " " + verb) << " --help)\n";
+        return 2;
+    }
 
-    bool parse (const juce::StringArray& args, Options& options, juce::String& error)
+    /** The bundle a verb loads: --bundle, else the build's own when this is the build's tool,
+        else the one installed for the user. */
+    juce::File bundleFor (const CommandLine::Options& options)
     {
-        for (int i = 1; i < args.size(); ++i)
-        {
-            const auto& flag = args[i];
+        if (options.bundle)
+            return *options.bundle;
 
-            if (i + 1 >= args.size())
-            {
-                error = "missing value after " + flag;
-                return false;
-            }
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
 
-            const auto value = args[++i];
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        if (self.isAChildOf (juce::File (SCANNER_BUILD_DIR)))
+            return BundleHost::defaultBundle();
 
-            if (flag == "--bundle")
-                options.bundle = file;
-            else if (flag == "--input")
-                options.input = file;
-            else if (flag == "--output")
-                options.output = file;
-            else if (flag == "--rendered")
-                options.rendered = file;
-            else if (flag == "--expect")
-                options.expectation = value;
-            else if (flag == "--spectrogram")
-                options.spectrogram = file;
-            else if (flag == "--rate")
-                options.render.sampleRate = value.getDoubleValue();
-            else if (flag == "--block")
-                options.render.blockSize = value.getIntValue();
-            else if (flag == "--channels")
-                options.render.numChannels = value.getIntValue();
-            else if (flag == "--seconds")
-            {
-                options.render.seconds = value.getDoubleValue();
-                options.secondsGiven = true;
-            }
-            else if (flag == "--set" && value.containsChar ('='))
-                options.render.rawValues.set (value.upToFirstOccurrenceOf ("=", false, false),
-                                              value.fromFirstOccurrenceOf ("=", false, false));
-            else
-            {
-                error = "unknown option " + flag + " " + value;
-                return false;
-            }
-        }
-
-        if (options.render.sampleRate < 1.0 || options.render.blockSize < 1 || options.render.seconds < 0.0
-            || (options.render.numChannels != 1 && options.render.numChannels != 2))
-        {
-            error = "rate, block, seconds or channels out of range";
-            return false;
-        }
-
-        return true;
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Ombrel Korrin Scanner.vst3");
     }
 
     juce::String busText (const juce::AudioProcessor::Bus* bus)
@@ -106,20 +52,21 @@ namespace
         return bus == nullptr ? juce::String ("none") : bus->getName() + " (" + bus->getCurrentLayout().getDescription() + ")";
     }
 
-    int info (const Options& options)
+    int info (const CommandLine::Options& options)
     {
-        const auto description = BundleHost::describe (options.bundle);
+        const auto bundle = bundleFor (options);
+        const auto description = BundleHost::describe (bundle);
 
         if (! description)
-            return fail ("no VST3 plug-in found in " + options.bundle.getFullPathName());
+            return fail ("no VST3 plug-in found in " + bundle.getFullPathName());
 
         juce::String error;
-        auto instance = BundleHost::load (options.bundle, 44100.0, 512, error);
+        auto instance = BundleHost::load (bundle, 44100.0, 512, error);
 
         if (instance == nullptr)
             return fail (error);
 
-        std::cout << "bundle:    " << options.bundle.getFullPathName() << "\n"
+        std::cout << "bundle:    " << bundle.getFullPathName() << "\n"
                   << "name:      " << description->name << "\n"
                   << "vendor:    " << description->manufacturerName << "\n"
                   << "version:   " << description->version << "\n"
@@ -147,34 +94,22 @@ namespace
         return 0;
     }
 
-    void writeSpectrogram (const juce::File& wav, const juce::File& png, const juce::String& title)
-    {
-        juce::ChildProcess sox;
-        const juce::StringArray command {
-            "sox", wav.getFullPathName(), "-n", "remix", "1", "spectrogram", "-x", "1200", "-y", "513", "-z", "100", "-t", title,
-            "-o",  png.getFullPathName()
-        };
-
-        if (! sox.start (command) || ! sox.waitForProcessToFinish (120000) || sox.getExitCode() != 0)
-            std::cerr << "scanner-host: sox could not draw the spectrogram\n";
-    }
-
     /** Judges a render that a DAW made through the plug-in. */
-    int check (const Options& options)
+    int check (const CommandLine::Options& options)
     {
         juce::AudioBuffer<float> input, rendered;
         juce::String error;
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> probe (formats.createReaderFor (options.rendered));
+        AudioFiles::Audio wet;
+        juce::StringArray warnings;
 
-        if (probe == nullptr)
-            return fail ("cannot read " + options.rendered.getFullPathName());
+        if (options.rendered == juce::File() || options.inputs.size() != 1)
+            return refuse ("check", "check needs --input DRY and --rendered WET");
 
-        const auto rate = probe->sampleRate;
-
-        if (! AudioFiles::read (options.rendered, rate, rendered, error) || ! AudioFiles::read (options.input, rate, input, error))
+        if (! AudioFiles::read (options.rendered, wet, warnings, error)
+            || ! AudioFiles::read (options.inputs[0], wet.sampleRate, input, error))
             return fail (error);
+
+        rendered = std::move (wet.samples);
 
         std::vector<RenderCheck::Verdict> verdicts { RenderCheck::withinWetBound (rendered, input) };
         const auto& expect = options.expectation;
@@ -192,7 +127,7 @@ namespace
                 RenderCheck::holdsRecording (rendered, reference.stations[(size_t) expect.getTrailingIntValue()].samples()));
         }
         else
-            return fail ("--expect takes station=K, unheard, unchanged or processed");
+            return refuse ("check", "--expect takes station=K, unheard, unchanged or processed");
 
         auto passed = true;
 
@@ -205,112 +140,56 @@ namespace
         return passed ? 0 : 1;
     }
 
-    int render (Options& options)
-    {
-        if (options.output == juce::File())
-            return fail ("render needs --output");
-
-        juce::AudioBuffer<float> input;
-        juce::String error;
-
-        if (options.input.existsAsFile())
-        {
-            if (! AudioFiles::read (options.input, options.render.sampleRate, input, error))
-                return fail (error);
-        }
-        else if (options.input != juce::File())
-            return fail ("no such input " + options.input.getFullPathName());
-        else
-            input = DemoSignal::createLoop (options.render.sampleRate);
-
-        auto instance = BundleHost::load (options.bundle, options.render.sampleRate, options.render.blockSize, error);
-
-        if (instance == nullptr)
-            return fail (error);
-
-        const auto showProgress = options.render.seconds >= 20.0;
-        auto audio = Renderer::render (*instance, input, options.render, error,
-                                       [showProgress] (double done)
-                                       {
-                                           if (showProgress)
-                                               std::cerr << "\rrendering " << juce::roundToInt (done * 100.0) << "%"
-                                                         << (done >= 1.0 ? "\n" : "") << std::flush;
-                                       });
-
-        if (error.isNotEmpty())
-            return fail (error);
-
-        if (! AudioFiles::write (options.output, audio, options.render.sampleRate, error))
-            return fail (error);
-
-        const auto levels = AudioFiles::measure (audio);
-        std::cout << "wrote " << options.output.getFullPathName() << ": " << options.render.seconds << " s at " << options.render.sampleRate
-                  << " Hz, peak " << juce::String (levels.peakDb, 1) << " dBFS, rms " << juce::String (levels.rmsDb, 1) << " dBFS\n";
-
-        if (options.spectrogram != juce::File())
-        {
-            writeSpectrogram (options.output, options.spectrogram, options.output.getFileName());
-
-            if (options.spectrogram.existsAsFile())
-                std::cout << "wrote " << options.spectrogram.getFullPathName() << "\n";
-        }
-
-        return 0;
-    }
 } // namespace
 
 int main (int argc, char* argv[])
 {
+    program = juce::File (juce::CharPointer_UTF8 (argv[0])).getFileName();
     juce::StringArray args (argv + 1, argc - 1);
-
-    if (args.isEmpty())
-        return usage();
-
-    if (args[0] == "window")
-    {
-        juce::String error;
-
-        if (! EditorPictures::prepareX11 (error))
-            return fail (error);
-    }
-
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    Options options;
+    CommandLine::Options options;
     juce::String error;
 
-    if (! parse (args, options, error))
+    if (! CommandLine::parse (args, options, error))
+        return refuse (options.verb, error);
+
+    if (options.help)
     {
-        std::cerr << "scanner-host: " << error << "\n";
-        return usage();
+        std::cout << CommandLine::help (program, options.verb);
+        return 0;
     }
 
-    const auto verb = args[0];
+    const auto& verb = options.verb;
+
+    if (verb == "stations")
+    {
+        std::cout << StationGuide::table();
+        return 0;
+    }
+
+    if (verb == "window" && ! EditorPictures::prepareX11 (error))
+        return fail (error);
+
+    SafeOutputFile::installSignalHandlers();
+    juce::ScopedJuceInitialiser_GUI juce;
 
     if (verb == "info")
         return info (options);
 
     if (verb == "render")
-        return render (options);
+        return RenderJob (options, bundleFor (options), program).run();
 
     if (verb == "check")
         return check (options);
 
-    if (verb == "snapshot" || verb == "window")
-    {
-        if (options.output == juce::File())
-            return fail (verb + " needs --output");
+    if (options.output == juce::File())
+        return refuse (verb, verb + " needs --output FILE.png");
 
-        const auto seconds = options.secondsGiven ? options.render.seconds : 2.0;
-        const auto ok = verb == "snapshot"
-                            ? EditorPictures::snapshot (options.output, seconds, options.render.rawValues, error)
-                            : EditorPictures::windowGrab (options.bundle, options.output, seconds, options.render.rawValues, error);
-        if (! ok)
-            return fail (error);
+    const auto seconds = options.seconds.value_or (2.0);
+    const auto ok = verb == "snapshot" ? EditorPictures::snapshot (options.output, seconds, options.sets, error)
+                                       : EditorPictures::windowGrab (bundleFor (options), options.output, seconds, options.sets, error);
+    if (! ok)
+        return fail (error);
 
-        std::cout << "wrote " << options.output.getFullPathName() << "\n";
-        return 0;
-    }
-
-    return usage();
+    std::cout << "wrote " << options.output.getFullPathName() << "\n";
+    return 0;
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/** The host tool's command line: a verb, then options, each checked as it is read. Anything
+    it does not take is refused with a message that names the option, what was wrong and what
+    it accepts; a refused command line exits with status 2. */
+class CommandLine
+{
+public:
+    struct Options
+    {
+        juce::String verb;
+        bool help = false;
+        std::optional<juce::File> bundle;
+        juce::Array<juce::File> inputs;
+        juce::File output, outputDir, spectrogram, rendered;
+        juce::String expectation, outputFormat = "wav";
+        std::optional<double> rate, seconds;
+        std::optional<int> channels;
+        int blockSize = 512;
+        int bits = 24;
+        bool loop = false;
+        juce::String station;
+        juce::StringPairArray sets;     // parameter name -> value text, in the order given
+        juce::StringPairArray automate; // parameter name -> "T1:V1,T2:V2,..."
+    };
+
+    /** Reads the arguments after the program's name; false and a message when they are refused.
+        With no verb but options, the verb is render. */
+    static bool parse (const juce::StringArray& args, Options& options, juce::String& error);
+
+    /** The help text of one verb, or of the whole tool for an empty verb. */
+    static juce::String help (const juce::String& program, const juce::String& verb);
+
+    /** True for the verbs the tool knows. */
+    static bool isVerb (const juce::String& word);
+};

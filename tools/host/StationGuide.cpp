@@ -1,0 +1,59 @@
+#include "StationGuide.h"
+
+#include "engine/StationTable.h"
+
+namespace
+{
+    const char* const descriptions[numStations] = {
+        "a detuned music-box interval signal, then a flat voice reading digits",
+        "hand-keyed CW at 17 wpm on 700 Hz, soft edges, slow fading",
+        "two tones, then digit groups read in Swedish",
+        "a folk-style flute phrase, then digit groups",
+        "gong strikes between spoken digit groups",
+        "a harsh buzzer broken by phonetic-alphabet words",
+    };
+} // namespace
+
+int StationGuide::find (const juce::String& name)
+{
+    for (int k = 0; k < numStations; ++k)
+        if (stationTable[(size_t) k].name.equalsIgnoreCase (name.trim()))
+            return k;
+
+    return -1;
+}
+
+juce::String StationGuide::names()
+{
+    juce::StringArray all;
+
+    for (const auto& station : stationTable)
+        all.add (station.name);
+
+    return all.joinIntoString (", ");
+}
+
+juce::String StationGuide::description (int k)
+{
+    return descriptions[k];
+}
+
+juce::String StationGuide::displayedMegahertz (float dial)
+{
+    // The display's scale runs from 88 MHz at dial 0 to 110 MHz at dial 1.
+    return juce::String (22.0f * dial + 88.0f, 1);
+}
+
+juce::String StationGuide::table()
+{
+    juce::String text = "station   dial   display   what it carries\n";
+
+    for (int k = 0; k < numStations; ++k)
+    {
+        const auto& station = stationTable[(size_t) k];
+        text << station.name.paddedRight (' ', 9) << " " << juce::String (station.position, 2).paddedRight (' ', 6) << " "
+             << (displayedMegahertz (station.position) + " MHz").paddedRight (' ', 9) << " " << description (k) << "\n";
+    }
+
+    return text;
+}
