@@ -24,10 +24,12 @@ namespace
         juce::FlacAudioFormat flac;
         std::unique_ptr<juce::OutputStream> borrowed = std::make_unique<BorrowedStream> (stream);
 #if JUCE_MAJOR_VERSION >= 8
-        const auto options = juce::AudioFormatWriterOptions().withSampleRate (sampleRate).withNumChannels (numChannels).withBitsPerSample (bits);
+        const auto options =
+            juce::AudioFormatWriterOptions().withSampleRate (sampleRate).withNumChannels (numChannels).withBitsPerSample (bits);
         return flac.createWriterFor (borrowed, options);
 #else
-        std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (borrowed.get(), sampleRate, (unsigned int) numChannels, bits, {}, 5));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            flac.createWriterFor (borrowed.get(), sampleRate, (unsigned int) numChannels, bits, {}, 5));
 
         if (writer != nullptr)
             borrowed.release(); // the writer owns it now

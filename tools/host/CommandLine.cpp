@@ -294,7 +294,8 @@ juce::String CommandLine::help (const juce::String& program, const juce::String&
         for (const auto& v : verbTable)
             text << "  " << juce::String (v.name).paddedRight (' ', 10) << v.text << "\n";
 
-        text << "\n" << program << " VERB --help lists a verb's options and their defaults.\n"
+        text << "\n"
+             << program << " VERB --help lists a verb's options and their defaults.\n"
              << "Exit status: 0 done, 1 a file could not be read or written, 2 the command line was refused.\n";
         return text;
     }

@@ -27,7 +27,9 @@ namespace
         if (a == b)
             return true;
 
-        struct stat sa{}, sb{};
+        struct stat sa
+        {
+        }, sb {};
         return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0
                && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
@@ -78,7 +80,7 @@ bool RenderJob::checkOutputPath (const juce::File& output, juce::String& error) 
     if (output.isDirectory())
         error = "--output " + output.getFullPathName() + " is a folder: name the file to write in it (for example "
                 + output.getChildFile ("out.wav").getFullPathName() + ")";
-    else if (! output.getParentDirectory().isDirectory())
+    else if (! output.getParentDirectory().isDirectory() && ! (batch && output.getParentDirectory() == options.outputDir))
         error = "the folder of --output " + output.getFullPathName() + " does not exist";
 
     for (const auto& input : options.inputs)
@@ -110,8 +112,8 @@ bool RenderJob::collectTargets (juce::String& error)
 
         if (inputs.size() == before)
         {
-            error = "--input " + input.getFullPathName() + " is a folder with no audio files (" + audioExtensions.joinIntoString (" ")
-                    + ")";
+            error =
+                "--input " + input.getFullPathName() + " is a folder with no audio files (" + audioExtensions.joinIntoString (" ") + ")";
             return false;
         }
 
@@ -136,8 +138,10 @@ bool RenderJob::collectTargets (juce::String& error)
         error = "--output names one file: with several inputs give --output-dir DIR instead";
     else if (options.outputDir == juce::File())
         error = "several inputs need --output-dir DIR";
-    else if (! options.outputDir.isDirectory())
-        error = "--output-dir " + options.outputDir.getFullPathName() + " is not an existing folder";
+    else if (options.outputDir.existsAsFile())
+        error = "--output-dir " + options.outputDir.getFullPathName() + " is a file, not a folder";
+    else if (! options.outputDir.isDirectory() && ! options.outputDir.getParentDirectory().isDirectory())
+        error = "the folder of --output-dir " + options.outputDir.getFullPathName() + " does not exist";
     else if (inputs.isEmpty())
         error = "--output-dir renders inputs: give --input FILE or --input DIR";
     else if (options.spectrogram != juce::File())
@@ -357,8 +361,8 @@ int RenderJob::renderOne (const Target& target, juce::String& summary)
         shownPercent = percent;
     };
 
-    const auto rendered = Renderer::renderInto (*instance, input, total, settings, automation.isEmpty() ? nullptr : &automation, sink,
-                                                error, progress);
+    const auto rendered =
+        Renderer::renderInto (*instance, input, total, settings, automation.isEmpty() ? nullptr : &automation, sink, error, progress);
 
     if (! rendered || ! encoder.finish() || ! file.commit())
     {
@@ -378,8 +382,14 @@ bool RenderJob::drawSpectrogram (const juce::File& audio, juce::String& error) c
     const auto& png = options.spectrogram;
     const auto partial = png.getSiblingFile ("." + png.getFileNameWithoutExtension() + ".partial.png");
     juce::ChildProcess sox;
-    const juce::StringArray command { "sox", audio.getFullPathName(), "-n",       "remix",    "1", "spectrogram", "-x",
-                                      "1200", "-y", "513", "-z", "100", "-t", audio.getFileName(), "-o", partial.getFullPathName() };
+    const juce::StringArray command { "sox", audio.getFullPathName(),
+                                      "-n",  "remix",
+                                      "1",   "spectrogram",
+                                      "-x",  "1200",
+                                      "-y",  "513",
+                                      "-z",  "100",
+                                      "-t",  audio.getFileName(),
+                                      "-o",  partial.getFullPathName() };
 
     if (! sox.start (command))
         error = "cannot draw the spectrogram: sox did not start (is sox installed?)";
@@ -405,6 +415,12 @@ int RenderJob::run()
     {
         std::cerr << program << " render: " << error << "\n";
         return 2;
+    }
+
+    if (batch && ! options.outputDir.isDirectory() && ! options.outputDir.createDirectory())
+    {
+        std::cerr << program << " render: cannot create the folder " << options.outputDir.getFullPathName() << "\n";
+        return 1;
     }
 
     auto worst = 0;

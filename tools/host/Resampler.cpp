@@ -62,9 +62,9 @@ juce::AudioBuffer<float> Resampler::convert (const juce::AudioBuffer<float>& inp
     if (std::abs (fromRate - toRate) < 1.0e-9)
         return input;
 
-    const auto step = fromRate / toRate;                        // input samples per output sample
+    const auto step = fromRate / toRate;                               // input samples per output sample
     const auto scale = passBand * juce::jmin (1.0, toRate / fromRate); // cut-off in input samples
-    const auto reach = (double) zeroCrossings / scale;                  // kernel half-width in input samples
+    const auto reach = (double) zeroCrossings / scale;                 // kernel half-width in input samples
     const auto length = input.getNumSamples();
     juce::AudioBuffer<float> output (input.getNumChannels(), convertedLength (length, fromRate, toRate));
 

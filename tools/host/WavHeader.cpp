@@ -90,9 +90,9 @@ WavHeader WavHeader::inspect (const juce::File& file)
                 return fail ("is a WAV encoding (format " + juce::String (format)
                              + ") the renderer does not read: it takes integer PCM (8 to 32 bits) and 32-bit float");
 
-            const auto validBits = format == floatFormat ? header.bitsPerSample == 32
-                                                         : (header.bitsPerSample >= 8 && header.bitsPerSample <= 32
-                                                            && header.bitsPerSample % 8 == 0);
+            const auto validBits = format == floatFormat
+                                       ? header.bitsPerSample == 32
+                                       : (header.bitsPerSample >= 8 && header.bitsPerSample <= 32 && header.bitsPerSample % 8 == 0);
             if (! validBits)
                 return fail ("has " + juce::String (header.bitsPerSample)
                              + "-bit samples: the renderer takes integer PCM (8 to 32 bits) and 32-bit float");
@@ -106,8 +106,7 @@ WavHeader WavHeader::inspect (const juce::File& file)
 
             if (blockAlign != header.bytesPerFrame)
                 return fail ("claims " + juce::String (blockAlign) + " bytes a frame where " + juce::String (header.numChannels)
-                             + " channels of " + juce::String (header.bitsPerSample) + " bits take "
-                             + juce::String (header.bytesPerFrame));
+                             + " channels of " + juce::String (header.bitsPerSample) + " bits take " + juce::String (header.bytesPerFrame));
 
             haveFormat = true;
         }

@@ -14,8 +14,8 @@ public:
     /** True when the file starts like a WAV file at all. */
     static bool looksLikeWav (const juce::File& file);
 
-    juce::String error;    // empty when the header can be used
-    juce::String warning;  // set when the data chunk claims more than the file holds
+    juce::String error;   // empty when the header can be used
+    juce::String warning; // set when the data chunk claims more than the file holds
     int numChannels = 0;
     double sampleRate = 0.0;
     int bitsPerSample = 0;
