@@ -56,8 +56,8 @@ namespace
     struct CraftedWav
     {
         int channels = 2, sampleRate = 44100, bits = 16, format = 1;
-        int blockAlign = -1;             // -1: channels * bits / 8
-        juce::int64 declaredData = -1;   // -1: the data's real size
+        int blockAlign = -1;           // -1: channels * bits / 8
+        juce::int64 declaredData = -1; // -1: the data's real size
         int formatChunkSize = 16;
         int dataBytes = 4000;
         bool withData = true;
@@ -98,8 +98,8 @@ namespace
     /** Audio made by sox, which every format's file in these tests comes from. */
     void soxSynth (const juce::File& file, const juce::String& options, double seconds, const juce::String& sound = "sine 440 gain -6")
     {
-        const auto command = "sox -n " + options + " " + quoted (file.getFullPathName()) + " synth " + juce::String (seconds) + " "
-                             + sound + " 2>/dev/null";
+        const auto command =
+            "sox -n " + options + " " + quoted (file.getFullPathName()) + " synth " + juce::String (seconds) + " " + sound + " 2>/dev/null";
         ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
     }
 
@@ -385,10 +385,9 @@ TEST_F (RenderTool, anOutputFollowsItsInputsLengthRateAndChannels)
     };
 
     const Case cases[] = {
-        { "-r 22050 -c 1 -b 16", 22050.0, 1, 1.0f / 32768.0f },  { "-r 44100 -c 2 -b 16", 44100.0, 2, 1.0f / 32768.0f },
-        { "-r 48000 -c 2 -b 24", 48000.0, 2, 1.0f / 8388608.0f }, { "-r 96000 -c 1 -e floating-point -b 32", 96000.0, 1, 1.0e-7f },
-        { "-r 48000 -c 2 -b 24 -t aiff", 48000.0, 2, 1.0f / 8388608.0f },
-        { "-r 44100 -c 2 -b 16 -t flac", 44100.0, 2, 1.0f / 32768.0f },
+        { "-r 22050 -c 1 -b 16", 22050.0, 1, 1.0f / 32768.0f },           { "-r 44100 -c 2 -b 16", 44100.0, 2, 1.0f / 32768.0f },
+        { "-r 48000 -c 2 -b 24", 48000.0, 2, 1.0f / 8388608.0f },         { "-r 96000 -c 1 -e floating-point -b 32", 96000.0, 1, 1.0e-7f },
+        { "-r 48000 -c 2 -b 24 -t aiff", 48000.0, 2, 1.0f / 8388608.0f }, { "-r 44100 -c 2 -b 16 -t flac", 44100.0, 2, 1.0f / 32768.0f },
     };
 
     for (const auto& c : cases)
@@ -464,8 +463,8 @@ TEST_F (RenderTool, secondsShortensOrWithLoopLengthensAndOneChannelFoldsStereo)
     ASSERT_EQ (runHost (folder, { "--input", "in.wav", "--output", "long.wav", "--seconds", "7", "--loop" }).status, 0);
     EXPECT_EQ (decode (file ("long.wav")).samples.getNumSamples(), 7 * 44100);
 
-    ASSERT_EQ (runHost (folder, { "--input", "in.wav", "--output", "mono.wav", "--channels", "1", "--set", "mix=0", "--bits", "32" }).status,
-               0);
+    ASSERT_EQ (
+        runHost (folder, { "--input", "in.wav", "--output", "mono.wav", "--channels", "1", "--set", "mix=0", "--bits", "32" }).status, 0);
     const auto mono = decode (file ("mono.wav"));
     ASSERT_EQ (mono.samples.getNumChannels(), 1);
     EXPECT_LT (mono.samples.getMagnitude (0, 0, mono.samples.getNumSamples()), 1.0e-3f);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <iostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -349,7 +350,8 @@ int RenderJob::renderOne (const Target& target, juce::String& summary)
         return encoder.write (block, n) && ! file.failed();
     };
 
-    const auto showProgress = ! batch && (double) total / rate >= 20.0;
+    // A percentage redrawn in place only makes sense on a terminal.
+    const auto showProgress = ! batch && (double) total / rate >= 20.0 && ::isatty (STDERR_FILENO) != 0;
     auto shownPercent = -1;
     const auto progress = [showProgress, &shownPercent] (double done)
     {
