@@ -30,10 +30,12 @@ namespace
         { "--set", "ID=VALUE", "render snapshot window", "a parameter's value as a host shows it (dial=0.58, mix=50, autoScan=on)" },
         { "--station", "NAME", "render", "tune the dial to a station: NUMBERS, MORSE, SWEDISH, POACHER, GONG, MILITARY" },
         { "--automate", "ID=T:V,...", "render", "move a parameter during the render: seconds:value points, linear between them" },
+        { "--preset", "NAME", "render",
+          "start from a factory preset, loaded as a host loads it (see presets); --set overrides single values" },
         { "--spectrogram", "FILE.png", "render", "also draw the output's spectrogram (needs sox)" },
         { "--rendered", "FILE", "check", "the render a DAW made through the plug-in" },
         { "--expect", "WHAT", "check", "station=K, unheard, unchanged or processed" },
-        { "--help", nullptr, "info render snapshot window check stations", "this help" },
+        { "--help", nullptr, "info render snapshot window check stations presets", "this help" },
     };
 
     struct VerbInfo
@@ -46,6 +48,7 @@ namespace
         { "render", "render audio through the plug-in into a WAV or FLAC file (the default verb)" },
         { "info", "the plug-in's identity, buses and parameters, as a VST3 host sees them" },
         { "stations", "the six stations: dial position, the frequency the display shows, what each carries" },
+        { "presets", "the factory presets: name, values, what each is for" },
         { "snapshot", "a picture of the editor, drawn in process (no display needed)" },
         { "window", "a picture of the editor in a real X window (run under xvfb-run without a display)" },
         { "check", "judge a render a DAW made through the plug-in" },
@@ -145,6 +148,8 @@ namespace
             options.expectation = value;
         else if (flag == "--station")
             options.station = value;
+        else if (flag == "--preset")
+            options.preset = value;
         else if (flag == "--format")
         {
             options.outputFormat = value.toLowerCase();

@@ -17,7 +17,7 @@ public:
         std::optional<juce::File> bundle;
         juce::Array<juce::File> inputs;
         juce::File output, outputDir, spectrogram, rendered;
-        juce::String expectation, outputFormat = "wav";
+        juce::String expectation, outputFormat = "wav", preset;
         std::optional<double> rate, seconds;
         std::optional<int> channels;
         int blockSize = 512;

@@ -5,10 +5,12 @@
 #include "Automation.h"
 #include "BundleHost.h"
 #include "DemoSignal.h"
+#include "FactoryPresets.h"
 #include "Renderer.h"
 #include "Resampler.h"
 #include "SafeOutputFile.h"
 #include "StationGuide.h"
+#include "VstPresetFile.h"
 #include "engine/StationTable.h"
 
 #include <cmath>
@@ -172,6 +174,19 @@ bool RenderJob::collectTargets (juce::String& error)
 
 bool RenderJob::checkParameters (juce::String& error)
 {
+    if (options.preset.isNotEmpty())
+    {
+        const auto* preset = FactoryPresets::find (options.preset);
+
+        if (preset == nullptr)
+        {
+            error = "--preset takes one of " + FactoryPresets::names() + ", got \"" + options.preset + "\"";
+            return false;
+        }
+
+        presetFile = VstPresetFile::write (FactoryPresets::stateChunk (*preset));
+    }
+
     if (options.station.isNotEmpty())
     {
         const auto k = StationGuide::find (options.station);
@@ -204,7 +219,8 @@ bool RenderJob::checkParameters (juce::String& error)
         return false;
     }
 
-    if (! BundleHost::setAllFromText (*probe, values, error))
+    if ((! presetFile.isEmpty() && ! Renderer::loadPreset (*probe, presetFile, error))
+        || ! BundleHost::setAllFromText (*probe, values, error))
         return false;
 
     Automation lanes;
@@ -296,6 +312,7 @@ int RenderJob::renderOne (const Target& target, juce::String& summary)
     settings.blockSize = options.blockSize;
     settings.numChannels = options.channels.value_or (target.input == juce::File() ? 2 : juce::jmin (2, input.getNumChannels()));
     settings.rawValues = values;
+    settings.presetFile = presetFile;
 
     auto total = (juce::int64) input.getNumSamples();
 

@@ -33,6 +33,7 @@ private:
     juce::File bundle;
     juce::String program;
     juce::StringPairArray values; // --station and --set, as the plug-in gets them
+    juce::MemoryBlock presetFile; // --preset as a .vstpreset
     std::vector<Target> targets;
     bool batch = false;
 };

@@ -26,6 +26,27 @@ juce::AudioBuffer<float> Renderer::loopTo (const juce::AudioBuffer<float>& input
     return out;
 }
 
+bool Renderer::loadPreset (juce::AudioPluginInstance& instance, const juce::MemoryBlock& presetFile, juce::String& error)
+{
+    struct PresetLoader : juce::ExtensionsVisitor
+    {
+        explicit PresetLoader (const juce::MemoryBlock& f) : file (f) {}
+
+        void visitVST3Client (const VST3Client& client) override { loaded = client.setPreset (file); }
+
+        const juce::MemoryBlock& file;
+        bool loaded = false;
+    };
+
+    PresetLoader loader (presetFile);
+    instance.getExtensions (loader);
+
+    if (! loader.loaded)
+        error = "the plug-in did not take the preset file";
+
+    return loader.loaded;
+}
+
 juce::AudioBuffer<float> Renderer::fitChannels (const juce::AudioBuffer<float>& input, int numChannels)
 {
     if (input.getNumChannels() == numChannels)
@@ -60,6 +81,9 @@ bool Renderer::renderInto (juce::AudioPluginInstance& instance, const juce::Audi
         error = "the plug-in refused " + layout.getDescription();
         return false;
     }
+
+    if (! settings.presetFile.isEmpty() && ! loadPreset (instance, settings.presetFile, error))
+        return false;
 
     if (! BundleHost::setAllFromText (instance, settings.rawValues, error))
         return false;

@@ -16,6 +16,7 @@ public:
         int blockSize = 512;
         double seconds = 10.0;
         int numChannels = 2;
+        juce::MemoryBlock presetFile;    // a .vstpreset loaded before the values below, when not empty
         juce::StringPairArray rawValues; // parameter name -> value text, set before the first block
     };
 
@@ -36,6 +37,10 @@ public:
         a message) when a parameter is refused. */
     static juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input,
                                             const Settings& settings, juce::String& error, std::function<void (double)> progress = {});
+
+    /** Loads a .vstpreset file into the instance as a VST3 host loads a preset (component and
+        controller state, through Steinberg's preset reader); false and a message on failure. */
+    static bool loadPreset (juce::AudioPluginInstance& instance, const juce::MemoryBlock& presetFile, juce::String& error);
 
     /** Loops or cuts the input to numSamples samples and numChannels channels. */
     static juce::AudioBuffer<float> loopTo (const juce::AudioBuffer<float>& input, int numChannels, int numSamples);

@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "DemoSignal.h"
 #include "EditorPictures.h"
+#include "FactoryPresets.h"
 #include "RenderCheck.h"
 #include "RenderJob.h"
 #include "SafeOutputFile.h"
@@ -163,6 +164,13 @@ int main (int argc, char* argv[])
     if (verb == "stations")
     {
         std::cout << StationGuide::table();
+        return 0;
+    }
+
+    if (verb == "presets")
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        std::cout << FactoryPresets::table();
         return 0;
     }
 

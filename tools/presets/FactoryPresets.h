@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+/** One factory preset: a name a musician understands, what it is for, and the seven values. */
+struct FactoryPreset
+{
+    const char* name;
+    const char* description;
+    float dial, staticAmt, signal, lofi;
+    bool autoScan;
+    float scanRate, mix;
+};
+
+/** The factory bank, and the state each preset carries. Every preset file the build makes
+    (VST3 and LV2) and the renderer's --preset come from this one table. */
+class FactoryPresets
+{
+public:
+    static constexpr int numPresets = 12;
+    static const std::array<FactoryPreset, numPresets>& all();
+
+    /** The preset a user names, without regard to case, spaces or dashes; nullptr when none. */
+    static const FactoryPreset* find (const juce::String& name);
+
+    /** "Numbers at Midnight, Morse Operator, ...". */
+    static juce::String names();
+
+    /** The seven values as parameter ID -> raw value text, in the plug-in's order. */
+    static juce::StringPairArray values (const FactoryPreset& preset);
+
+    /** Exactly the chunk the plug-in's getStateInformation writes with the preset's values. */
+    static juce::MemoryBlock stateChunk (const FactoryPreset& preset);
+
+    /** The preset's file name without extension ("Numbers at Midnight"). */
+    static juce::String fileName (const FactoryPreset& preset);
+
+    /** The table `scanner-host presets` prints. */
+    static juce::String table();
+};
