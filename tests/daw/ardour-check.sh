@@ -29,31 +29,9 @@ seconds=3
 samples=$((seconds * 48000))
 create_session "$kind" "$samples"
 
-# Give every track the same input: a quiet tone and a louder one in turn, 32-bit float.
-audio="$session/interchange/$(basename "$session")/audiofiles"
-left=$(find "$audio" -name 'input*L.wav' | head -n 1)
-right=$(find "$audio" -name 'input*R.wav' | head -n 1)
-[ -n "$left" ] && [ -n "$right" ] || { ls -R "$session"; fail "the input region's files are missing"; }
-encoding=$(soxi -e "$left")
-bits=$(soxi -b "$left")
-encoding_flag=$([ "$encoding" = "Floating Point PCM" ] && echo floating-point || echo signed-integer)
-sox -n -r 48000 -c 1 -b "$bits" -e "$encoding_flag" "$left" synth "${samples}s" sine 330 vol 0.03
-sox -n -r 48000 -c 1 -b "$bits" -e "$encoding_flag" "$right" synth "${samples}s" sine 495 vol 0.03
-sox -M "$left" "$right" -e floating-point -b 32 "$work/input.wav"
+write_input "$samples"
 
-stdbuf -oL ardour7-lua "$here/render-session.lua" > "$work/render.log" 2>&1 || true
-grep -q "^RENDERED" "$work/render.log" || { cat "$work/render.log"; fail "the session did not render"; }
-grep -q "^UNKNOWN 0$" "$work/render.log" || { cat "$work/render.log"; fail "a processor came back unknown"; }
-
-# Every parameter came back to its step (0.001 for the dial, 0.001 of the range for the others).
-check_param () {
-  local track="$1" index="$2" expected="$3"
-  local got
-  got=$(awk -v t="$track" -v i="$index" '$1 == "PARAM" && $2 == t && $3 == i { print $4 }' "$work/render.log")
-  [ -n "$got" ] || fail "no value for $track parameter $index"
-  awk -v a="$got" -v b="$expected" 'BEGIN { d = a - b; if (d < 0) d = -d; exit (d <= 0.0011 ? 0 : 1) }' \
-    || fail "$track parameter $index came back as $got, not $expected"
-}
+render_session
 if [ "$kind" = VST3 ]; then
   check_param Station 0 0.58; check_param Station 1 0; check_param Station 2 1; check_param Station 3 0; check_param Station 6 1
   check_param Between 0 0.31; check_param Between 1 0; check_param Between 6 1
@@ -63,17 +41,6 @@ else
   echo "recall: no unknown processor (LV2 parameters are patch properties that Lua cannot set: defaults kept)"
 fi
 
-judge () {
-  local track="$1" expectation="$2"
-  local l r
-  l=$(find "$audio" -name "wet-$track*L.wav" | head -n 1)
-  r=$(find "$audio" -name "wet-$track*R.wav" | head -n 1)
-  [ -n "$l" ] && [ -n "$r" ] || fail "no render of $track"
-  sox -M "$l" "$r" -e floating-point -b 32 "$work/wet-$track.wav"
-  echo "render of $track (expect $expectation):"
-  "$host" check --input "$work/input.wav" --rendered "$work/wet-$track.wav" --expect "$expectation" | sed 's/^/  /'
-  test "${PIPESTATUS[0]}" -eq 0 || fail "the render of $track is wrong"
-}
 if [ "$kind" = VST3 ]; then
   judge Station station=3
   judge Between unheard

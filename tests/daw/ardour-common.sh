@@ -38,3 +38,59 @@ create_session () {
   stdbuf -oL ardour7-lua "$here/create-session.lua" > "$work/create.log" 2>&1 || true
   grep -q "^SAVED" "$work/create.log" || { cat "$work/create.log"; fail "the session was not created"; }
 }
+
+# Gives every track of the saved session in $session the same input: a quiet tone on each
+# side, written over the region's two files, and the same as one 32-bit float file,
+# $work/input.wav, for judging the renders.
+write_input () {
+  local samples="$1"
+  audio="$session/interchange/$(basename "$session")/audiofiles"
+  local left right encoding bits encoding_flag
+  left=$(find "$audio" -name 'input*L.wav' | head -n 1)
+  right=$(find "$audio" -name 'input*R.wav' | head -n 1)
+  [ -n "$left" ] && [ -n "$right" ] || { ls -R "$session"; fail "the input region's files are missing"; }
+  encoding=$(soxi -e "$left")
+  bits=$(soxi -b "$left")
+  encoding_flag=$([ "$encoding" = "Floating Point PCM" ] && echo floating-point || echo signed-integer)
+  sox -n -r 48000 -c 1 -b "$bits" -e "$encoding_flag" "$left" synth "${samples}s" sine 330 vol 0.03
+  sox -n -r 48000 -c 1 -b "$bits" -e "$encoding_flag" "$right" synth "${samples}s" sine 495 vol 0.03
+  sox -M "$left" "$right" -e floating-point -b 32 "$work/input.wav"
+}
+
+# Reloads the session, reads every plug-in's parameters back and bounces each track
+# (render-session.lua); fails unless every processor came back known.
+render_session () {
+  stdbuf -oL ardour7-lua "$here/render-session.lua" > "$work/render.log" 2>&1 || true
+  grep -q "^RENDERED" "$work/render.log" || { cat "$work/render.log"; fail "the session did not render"; }
+  grep -q "^UNKNOWN 0$" "$work/render.log" || { cat "$work/render.log"; fail "a processor came back unknown"; }
+}
+
+# A parameter that render_session read back is its expected normalised value, to its step
+# (0.001 for the dial, 0.001 of the range for the others).
+check_param () {
+  local track="$1" index="$2" expected="$3"
+  local got
+  got=$(awk -v t="$track" -v i="$index" '$1 == "PARAM" && $2 == t && $3 == i { print $4 }' "$work/render.log")
+  [ -n "$got" ] || fail "no value for $track parameter $index"
+  awk -v a="$got" -v b="$expected" 'BEGIN { d = a - b; if (d < 0) d = -d; exit (d <= 0.0011 ? 0 : 1) }' \
+    || fail "$track parameter $index came back as $got, not $expected"
+}
+
+# Judges the bounce of a track against the input with the host tool's check; the status is the
+# check's, so that a caller can also expect a failure.
+judge_quietly () {
+  local track="$1" expectation="$2"
+  local l r
+  l=$(find "$audio" -name "wet-$track*L.wav" | head -n 1)
+  r=$(find "$audio" -name "wet-$track*R.wav" | head -n 1)
+  [ -n "$l" ] && [ -n "$r" ] || fail "no render of $track"
+  sox -M "$l" "$r" -e floating-point -b 32 "$work/wet-$track.wav"
+  "$host" check --input "$work/input.wav" --rendered "$work/wet-$track.wav" --expect "$expectation" > "$work/judged.txt"
+}
+
+judge () {
+  local track="$1" expectation="$2"
+  echo "render of $track (expect $expectation):"
+  judge_quietly "$track" "$expectation" || { sed 's/^/  /' "$work/judged.txt"; fail "the render of $track is wrong"; }
+  sed 's/^/  /' "$work/judged.txt"
+}

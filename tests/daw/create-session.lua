@@ -1,5 +1,9 @@
 -- Creates a session on the dummy backend with three stereo tracks, each with the plug-in set
 -- up for one check, gives every track the same input region, and saves.
+-- With SCANNER_SESSION_MODE=presets: two tracks instead, "Preset" and "Default", the presets
+-- Ardour lists for the plug-in printed, and for LV2 the preset SCANNER_PRESET loaded into the
+-- first (Ardour 7.3 deadlocks loading a VST3 preset directly: the VST3 check puts the preset's
+-- state into the saved session instead).
 local dir = os.getenv ("SCANNER_SESSION_DIR")
 local plugin = os.getenv ("SCANNER_PLUGIN")
 local kind = os.getenv ("SCANNER_PLUGIN_TYPE") == "LV2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
@@ -13,6 +17,10 @@ local setups = {
 	{ name = "Dry",     values = { [0] = 0.4,  [1] = 0.5, [5] = 0.7, [6] = 0.0 } },
 }
 
+if os.getenv ("SCANNER_SESSION_MODE") == "presets" then
+	setups = { { name = "Preset", values = {}, preset = os.getenv ("SCANNER_PRESET") }, { name = "Default", values = {} } }
+end
+
 assert (create_session (dir, "scanner", 48000), "cannot create the session")
 
 local tracks = {}
@@ -25,6 +33,17 @@ for _, setup in ipairs (setups) do
 	-- set_processor_param (control ports only) cannot reach; the plug-in keeps its defaults.
 	for index, value in pairs (kind == ARDOUR.PluginType.LV2 and {} or setup.values) do
 		assert (ARDOUR.LuaAPI.set_processor_param (proc, index, value), "cannot set parameter " .. index)
+	end
+	if setup.preset then
+		local plugin = proc:to_insert ():plugin (0)
+		for preset in plugin:get_info ():get_presets (false):iter () do
+			print ("PRESET " .. preset.label)
+		end
+		if kind == ARDOUR.PluginType.LV2 then
+			local record = plugin:preset_by_label (setup.preset)
+			assert (record, "Ardour lists no preset " .. setup.preset)
+			print ("LOADED " .. tostring (plugin:load_preset (record)))
+		end
 	end
 	table.insert (tracks, track)
 end

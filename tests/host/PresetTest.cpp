@@ -2,11 +2,11 @@
 // build wrote, read here from their file formats, not with the generator's code.
 
 #include "BundleHost.h"
+#include "DemoSignal.h"
 #include "FactoryPresets.h"
 #include "RawParameters.h"
 #include "RenderCheck.h"
 #include "Renderer.h"
-#include "DemoSignal.h"
 #include "processor/ScannerProcessor.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +73,8 @@ namespace
             if (offset < 48 || size < 0 || offset + size > listOffset)
                 return parsed.error = "a chunk lies outside the data", parsed;
 
-            parsed.chunks[juce::String (chunkId, 4)] = juce::MemoryBlock (static_cast<const char*> (file.getData()) + offset, (size_t) size);
+            parsed.chunks[juce::String (chunkId, 4)] =
+                juce::MemoryBlock (static_cast<const char*> (file.getData()) + offset, (size_t) size);
         }
 
         return parsed;
@@ -82,7 +83,8 @@ namespace
     /** The class ID of the audio module class in the built bundle's own factory, as 32 hex characters. */
     juce::String componentClassIdFromTheModule()
     {
-        const auto module = BundleHost::defaultBundle().getChildFile ("Contents/x86_64-linux").findChildFiles (juce::File::findFiles, false, "*.so");
+        const auto module =
+            BundleHost::defaultBundle().getChildFile ("Contents/x86_64-linux").findChildFiles (juce::File::findFiles, false, "*.so");
 
         if (module.isEmpty())
             return {};
@@ -195,8 +197,8 @@ TEST (Presets, theLv2BundleListsTheTwelveByLabelAndEachCarriesItsValues)
     said.deleteFile();
 
     // lv2info lists the labels under "Presets:", one a line, in no fixed order.
-    const auto presetLines = juce::StringArray::fromLines (info.fromFirstOccurrenceOf ("Presets:", false, false)
-                                                               .upToFirstOccurrenceOf ("Port 0:", false, false));
+    const auto presetLines = juce::StringArray::fromLines (
+        info.fromFirstOccurrenceOf ("Presets:", false, false).upToFirstOccurrenceOf ("Port 0:", false, false));
     juce::StringArray labels;
 
     for (const auto& line : presetLines)
@@ -221,8 +223,8 @@ TEST (Presets, theLv2BundleListsTheTwelveByLabelAndEachCarriesItsValues)
     {
         const auto& preset = FactoryPresets::all()[k];
         SCOPED_TRACE (preset.name);
-        const auto statement = turtle.fromFirstOccurrenceOf ("<" + juce::String (SCANNER_LV2_URI) + ":preset" + juce::String (k + 1) + ">", false,
-                                                             false);
+        const auto statement =
+            turtle.fromFirstOccurrenceOf ("<" + juce::String (SCANNER_LV2_URI) + ":preset" + juce::String (k + 1) + ">", false, false);
         EXPECT_TRUE (statement.upToFirstOccurrenceOf ("] .", false, false).contains ("rdfs:label \"" + juce::String (preset.name) + "\""));
         const auto encoded = statement.fromFirstOccurrenceOf (":StateString> \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
         juce::MemoryBlock state;
@@ -270,4 +272,17 @@ TEST (Presets, theRendererAppliesAPresetAndSetOverridesItsValues)
     juce::StringPairArray allDry;
     allDry.set ("mix", "0");
     EXPECT_TRUE (RenderCheck::unchanged (renderWith (*blend, allDry), dry).passed);
+}
+
+TEST (Presets, theReadmeTableShowsTheBankAsItIs)
+{
+    const auto readme = juce::File (SCANNER_SOURCE_DIR).getChildFile ("README.md").loadFileAsString();
+
+    for (const auto& p : FactoryPresets::all())
+    {
+        const auto row = juce::String ("| ") + p.name + " | " + juce::String (p.dial, 3) + " | " + juce::String (p.staticAmt, 1) + " | "
+                         + juce::String (p.signal, 1) + " | " + juce::String (p.lofi, 1) + " | " + (p.autoScan ? "on" : "off") + " | "
+                         + juce::String (p.scanRate, 1) + " | " + juce::String (p.mix, 1) + " | " + p.description + " |";
+        EXPECT_TRUE (readme.contains (row)) << "the README lacks the row\n" << row;
+    }
 }

@@ -9,8 +9,8 @@ namespace
     // station's centre (0.08, 0.22, 0.40, 0.58, 0.75, 0.90); 0.31 lies between MORSE and
     // SWEDISH, where only their bleed and the static are heard.
     const std::array<FactoryPreset, FactoryPresets::numPresets> bank { {
-        { "Numbers at Midnight", "NUMBERS tuned in clean: the music box and the reading voice, a little hiss", 0.08f, 12.0f, 85.0f,
-          15.0f, false, 30.0f, 100.0f },
+        { "Numbers at Midnight", "NUMBERS tuned in clean: the music box and the reading voice, a little hiss", 0.08f, 12.0f, 85.0f, 15.0f,
+          false, 30.0f, 100.0f },
         { "Morse Operator", "MORSE locked on: crisp keying over a light static bed", 0.22f, 15.0f, 80.0f, 10.0f, false, 30.0f, 100.0f },
         { "Swedish Relay", "SWEDISH on a shortwave relay: tones and digit groups, some grit", 0.40f, 20.0f, 75.0f, 30.0f, false, 30.0f,
           100.0f },
@@ -21,10 +21,11 @@ namespace
           30.0f, 100.0f },
         { "Static Storm", "a band full of noise and crackle with stations bleeding through", 0.31f, 100.0f, 40.0f, 60.0f, false, 30.0f,
           100.0f },
-        { "Heavy Lo-Fi Gong", "GONG crushed by the longest sample-and-hold: a broken old receiver", 0.75f, 35.0f, 70.0f, 100.0f, false, 30.0f,
-          100.0f },
+        { "Heavy Lo-Fi Gong", "GONG crushed by the longest sample-and-hold: a broken old receiver", 0.75f, 35.0f, 70.0f, 100.0f, false,
+          30.0f, 100.0f },
         { "Slow Drift", "auto-scan crawling across the band, lingering on each station", 0.5f, 40.0f, 60.0f, 40.0f, true, 8.0f, 100.0f },
-        { "Frantic Scan", "auto-scan at full speed: a restless hunt through the stations", 0.5f, 60.0f, 70.0f, 50.0f, true, 100.0f, 100.0f },
+        { "Frantic Scan", "auto-scan at full speed: a restless hunt through the stations", 0.5f, 60.0f, 70.0f, 50.0f, true, 100.0f,
+          100.0f },
         { "Between Stations", "the dial between two stations: static and faint bleed only, your track is not heard", 0.31f, 70.0f, 60.0f,
           50.0f, false, 30.0f, 100.0f },
         { "Mix Bus Blend", "a subtle radio colour under the dry mix: POACHER's band at a quarter", 0.58f, 15.0f, 70.0f, 20.0f, false, 30.0f,
@@ -100,8 +101,8 @@ juce::String FactoryPresets::table()
     {
         text << juce::String (p.name).paddedRight (' ', 22) << " " << juce::String (p.dial, 3).paddedRight (' ', 6) << " "
              << juce::String (p.staticAmt, 1).paddedRight (' ', 6) << " " << juce::String (p.signal, 1).paddedRight (' ', 6) << " "
-             << juce::String (p.lofi, 1).paddedRight (' ', 5) << " " << juce::String (p.autoScan ? "on" : "off").paddedRight (' ', 5)
-             << " " << juce::String (p.scanRate, 1).paddedRight (' ', 6) << " " << juce::String (p.mix, 1).paddedRight (' ', 6) << " "
+             << juce::String (p.lofi, 1).paddedRight (' ', 5) << " " << juce::String (p.autoScan ? "on" : "off").paddedRight (' ', 5) << " "
+             << juce::String (p.scanRate, 1).paddedRight (' ', 6) << " " << juce::String (p.mix, 1).paddedRight (' ', 6) << " "
              << p.description << "\n";
     }
 

@@ -63,14 +63,15 @@ bool Lv2Presets::writeInto (const juce::File& bundle, const juce::String& plugin
         const auto& preset = FactoryPresets::all()[(size_t) k];
         const auto uri = "<" + presetUri (pluginUri, k) + ">";
 
-        manifest << "\n" << uri << "\n\ta pset:Preset ;\n\tlv2:appliesTo <" << pluginUri << "> ;\n\trdfs:label "
-                 << turtleString (preset.name) << " ;\n\trdfs:seeAlso <presets.ttl> .\n";
+        manifest << "\n"
+                 << uri << "\n\ta pset:Preset ;\n\tlv2:appliesTo <" << pluginUri << "> ;\n\trdfs:label " << turtleString (preset.name)
+                 << " ;\n\trdfs:seeAlso <presets.ttl> .\n";
 
         // The wrapper restores its state from a base64 string under this property.
-        presets << "\n" << uri << "\n\ta pset:Preset ;\n\tlv2:appliesTo <" << pluginUri << "> ;\n\trdfs:label "
-                << turtleString (preset.name) << " ;\n\trdfs:comment " << turtleString (preset.description) << " ;\n\tstate:state [\n\t\t<"
-                << pluginUri << ":StateString> " << turtleString (FactoryPresets::stateChunk (preset).toBase64Encoding())
-                << "\n\t] .\n";
+        presets << "\n"
+                << uri << "\n\ta pset:Preset ;\n\tlv2:appliesTo <" << pluginUri << "> ;\n\trdfs:label " << turtleString (preset.name)
+                << " ;\n\trdfs:comment " << turtleString (preset.description) << " ;\n\tstate:state [\n\t\t<" << pluginUri
+                << ":StateString> " << turtleString (FactoryPresets::stateChunk (preset).toBase64Encoding()) << "\n\t] .\n";
     }
 
     auto dsp = dspFile.loadFileAsString();
