@@ -244,6 +244,7 @@ TEST_F (RenderTool, refusesEveryBadInputClearlyAndWritesNothing)
         { "--automate dial=0:7", 2, "dial must be between 0 and 1, got 7" },
         { "--automate dial=0.1", 2, "is not seconds:value" },
         { "--loop", 2, "--loop loops the input up to --seconds" },
+        { "--preset nope", 2, "--preset takes one of Numbers at Midnight, Morse Operator" },
         // where the output goes
         { "--output folder", 2, "is a folder: name the file to write in it" },
         { "--output missing/out.wav", 2, "the folder of --output" },
@@ -542,6 +543,10 @@ TEST_F (RenderTool, helpGoesToStandardOutputAndAnUnknownVerbGetsAHint)
     const auto unknown = runHost (folder, { "frobnicate" });
     EXPECT_EQ (unknown.status, 2);
     EXPECT_TRUE (unknown.err.contains ("unknown verb \"frobnicate\" (see scanner-host --help)")) << unknown.err;
+
+    const auto presets = runHost (folder, { "presets" });
+    EXPECT_EQ (presets.status, 0);
+    EXPECT_TRUE (presets.out.contains ("Between Stations       0.310  70.0")) << presets.out;
 
     const auto stations = runHost (folder, { "stations" });
     EXPECT_EQ (stations.status, 0);

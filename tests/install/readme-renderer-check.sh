@@ -12,6 +12,8 @@ trap 'rm -rf "$home"' EXIT
 export HOME="$home" PATH="$home/.local/bin:$PATH"
 bash "$root/scripts/install-user" install "$build_dir" >/dev/null
 command -v ombrel-korrin-scanner-render >/dev/null || fail "the renderer is not on the PATH after install"
+presets=$(find "$HOME/.vst3/presets/Halvessa/Ombrel Korrin Scanner" -name '*.vstpreset' | wc -l)
+[ "$presets" -eq 12 ] || fail "install put $presets VST3 presets where hosts look, not 12"
 
 # The files the examples name, made the way a user's might be.
 work="$home/work"
