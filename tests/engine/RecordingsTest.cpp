@@ -190,7 +190,6 @@ TEST (Recordings, loopWithoutAClickAndSitAtEvenLevels)
         }
 
         EXPECT_LE (std::abs (data[0] - data[n - 1]), largestStep);
-        EXPECT_LE (std::abs (data[0] - data[n - 1]), 0.01f); // both ends fade to silence
 
         const auto peakDb = juce::Decibels::gainToDecibels (peak);
         EXPECT_GE (peakDb, -6.0f);

@@ -2,6 +2,12 @@
 // Voices come from espeak-ng; interval signals, Morse, melodies, gongs and buzzers are
 // synthesised here. Every random choice comes from fixed seeds, so two runs write identical
 // files. Output: 16-bit mono PCM WAV at 44.1 kHz, 20 or 15 seconds, no INFO chunk.
+//
+// Each recording is built as a loop: whatever runs past its end continues at its start, every
+// filter runs round the loop, and every periodic sound completes whole cycles, so the last
+// sample leads into the first as any two neighbours do. Under the programme lies the station's
+// transmission floor (shaped hiss, mains hum, a slow flutter), so that it is never silent, and
+// the whole is band-limited as its kind of transmitter would be.
 
 #include <algorithm>
 #include <cmath>
@@ -52,13 +58,27 @@ namespace
         return Signal ((size_t) (seconds * sampleRate), 0.0);
     }
 
-    /** Adds `source` into `target` from `atSeconds` on, cut at the target's end. */
+    // Every source enters with a 2 ms raised-cosine rise and leaves with a 15 ms fall: no
+    // source starts or stops with a step, which would spray energy across the whole band.
+    constexpr double sourceRise = 0.002, sourceFall = 0.015;
+
+    double raisedCosine (double along)
+    {
+        return 0.5 - 0.5 * std::cos (pi * std::clamp (along, 0.0, 1.0));
+    }
+
+    /** Adds `source` into the loop `target` from `atSeconds` on; what runs past the loop's end
+        continues at its start. */
     void mixAt (Signal& target, const Signal& source, double atSeconds, double gain = 1.0)
     {
         const auto start = (size_t) (atSeconds * sampleRate);
+        const auto riseSamples = sourceRise * sampleRate, fallSamples = sourceFall * sampleRate;
 
-        for (size_t i = 0; i < source.size() && start + i < target.size(); ++i)
-            target[start + i] += source[i] * gain;
+        for (size_t i = 0; i < source.size(); ++i)
+        {
+            const auto edges = raisedCosine ((double) i / riseSamples) * raisedCosine ((double) (source.size() - 1 - i) / fallSamples);
+            target[(start + i) % target.size()] += source[i] * gain * edges;
+        }
     }
 
     //==========================================================================
@@ -175,6 +195,43 @@ namespace
         }
     };
 
+    /** Runs a filter round the loop: a first pass settles its state on the loop's end, the
+        second pass is kept, so that the output at the start continues the output at the end. */
+    void filterRound (Signal& signal, const std::function<double (double)>& filter)
+    {
+        for (const auto x : signal)
+            filter (x);
+
+        for (auto& x : signal)
+            x = filter (x);
+    }
+
+    /** An 8th-order Butterworth low-pass (48 dB an octave), round the loop. */
+    void lowPassRound (Signal& signal, double hz)
+    {
+        // The pole pairs' Q of an 8th-order Butterworth filter.
+        std::vector<Biquad> stages;
+
+        for (const auto q : { 0.5098, 0.6013, 0.9000, 2.5629 })
+            stages.push_back (Biquad::make (false, hz, q));
+
+        filterRound (signal,
+                     [&stages] (double x)
+                     {
+                         for (auto& stage : stages)
+                             x = stage.process (x);
+
+                         return x;
+                     });
+    }
+
+    /** A 4th-order high-pass, round the loop. */
+    void highPassRound (Signal& signal, double hz)
+    {
+        auto first = Biquad::make (true, hz, 0.5412), second = Biquad::make (true, hz, 1.3066);
+        filterRound (signal, [&first, &second] (double x) { return second.process (first.process (x)); });
+    }
+
     /** The narrow, slightly overdriven sound of a transmitter's audio chain. */
     void transmitterBand (Signal& signal, double lowHz, double highHz, double drive)
     {
@@ -233,17 +290,98 @@ namespace
         signal = shaped (gain);
     }
 
-    /** Fades both ends to silence so that the loop's seam makes no click. */
-    void fadeEnds (Signal& signal, double seconds)
-    {
-        const auto n = std::min (signal.size() / 2, (size_t) (seconds * sampleRate));
+    //==========================================================================
+    // The transmission: the band a station's transmitter passes and the floor under its
+    // programme.
 
-        for (size_t i = 0; i < n; ++i)
+    struct Transmission
+    {
+        double bandwidthHz;           // the programme is low-passed (48 dB an octave) here
+        double hissLowHz, hissHighHz; // the band of the floor's hiss
+        double mainsHz;               // the hum's fundamental, 50 or 60 Hz: whole cycles in every loop
+        double humShare;              // the hum's share of the floor's power
+        int flutterCycles;            // the hiss's slow flutter, in whole cycles of the loop
+        double flutterDepth;
+        double floorDb; // the floor's RMS, dBFS
+        uint64_t seed;
+    };
+
+    double rmsOf (const Signal& signal)
+    {
+        double sum = 0.0;
+
+        for (const auto x : signal)
+            sum += x * x;
+
+        return std::sqrt (sum / (double) signal.size());
+    }
+
+    void scaleToRms (Signal& signal, double rms)
+    {
+        const auto gain = rms / std::max (1.0e-12, rmsOf (signal));
+
+        for (auto& x : signal)
+            x *= gain;
+    }
+
+    /** Carrier hiss, mains hum and a slow flutter, as one loop of the given length. */
+    Signal transmissionFloor (const Transmission& t, size_t length)
+    {
+        Rng rng (t.seed);
+        Signal hiss (length), hum (length);
+
+        for (auto& x : hiss)
+            x = rng.uniform() * 2.0 - 1.0;
+
+        highPassRound (hiss, t.hissLowHz);
+        lowPassRound (hiss, t.hissHighHz);
+        scaleToRms (hiss, 1.0);
+
+        const double harmonics[] = { 1.0, 0.5, 0.35, 0.2, 0.15, 0.1 };
+
+        for (size_t i = 0; i < length; ++i)
         {
-            const auto g = 0.5 - 0.5 * std::cos (pi * (double) i / (double) n);
-            signal[i] *= g;
-            signal[signal.size() - 1 - i] *= g;
+            const auto time = (double) i / sampleRate;
+
+            for (size_t h = 0; h < std::size (harmonics); ++h)
+                hum[i] += harmonics[h] * std::sin (twoPi * t.mainsHz * (double) (h + 1) * time + 0.7 * (double) h);
         }
+
+        scaleToRms (hum, 1.0);
+        Signal floor (length);
+        const auto phase = rng.between (0.0, twoPi);
+
+        for (size_t i = 0; i < length; ++i)
+        {
+            const auto flutter = 1.0 + t.flutterDepth * std::sin (twoPi * t.flutterCycles * (double) i / (double) length + phase);
+            floor[i] = std::sqrt (1.0 - t.humShare) * hiss[i] * flutter + std::sqrt (t.humShare) * hum[i];
+        }
+
+        scaleToRms (floor, std::pow (10.0, t.floorDb / 20.0));
+        return floor;
+    }
+
+    /** The programme band-limited and levelled, over the floor, with its peak at -1.1 dBFS at most. */
+    void transmit (Signal& programme, const Transmission& t)
+    {
+        lowPassRound (programme, t.bandwidthHz);
+        level (programme);
+        lowPassRound (programme, t.bandwidthHz); // what the soft ceiling added above the band
+
+        const auto floor = transmissionFloor (t, programme.size());
+        double peak = 0.0;
+
+        for (size_t i = 0; i < programme.size(); ++i)
+        {
+            programme[i] += floor[i];
+            peak = std::max (peak, std::abs (programme[i]));
+        }
+
+        constexpr double highestPeak = 0.88;
+
+        if (peak > highestPeak)
+            for (auto& x : programme)
+                x *= highestPeak / peak;
     }
 
     //==========================================================================
@@ -314,7 +452,7 @@ namespace
         for (size_t i = 0; i < out.size(); ++i)
         {
             const auto t = (double) i / sampleRate;
-            const auto attack = std::min (1.0, t * 400.0);
+            const auto attack = raisedCosine (t / 0.004); // struck, not stepped: a 4 ms rise
             double value = 0.0;
 
             for (const auto& [ratio, gain] : partials)
@@ -367,7 +505,7 @@ namespace
                 const auto at = 0.15 + repeat * 2.9 + (double) n * 0.38;
                 const auto detune = rng.between (-0.25, 0.25);
                 const auto bell =
-                    struck (midiToHz (phrase[n] + detune), { { 1.0, 0.6 }, { 2.01, 0.25 }, { 3.98, 0.12 }, { 5.4, 0.05 } }, 0.9, 1.6);
+                    struck (midiToHz (phrase[n] + detune), { { 1.0, 0.6 }, { 2.01, 0.25 }, { 3.98, 0.12 }, { 5.4, 0.05 } }, 0.9, 3.0);
                 mixAt (out, bell, at, 0.5);
             }
 
@@ -387,8 +525,9 @@ namespace
             "--",   "-.",   "---",   ".--.",  "--.-",  ".-.",   "...",   "-",     "..-",   "...-",  ".--",   "-..-",
             "-.--", "--..", "-----", ".----", "..---", "...--", "....-", ".....", "-....", "--...", "---..", "----."
         };
-        const std::string message = "CQ CQ DE K7XR K7XR QRV 5NN 73 DE K7XR";
-        const auto dot = 1.2 / 17.0; // 17 words per minute
+        // Short enough to end before the loop does: the band is quiet again at the seam.
+        const std::string message = "CQ CQ DE K7XR K"; // about 11.5 s at 17 wpm
+        const auto dot = 1.2 / 17.0;                   // 17 words per minute
 
         // Key timings with a hand's unevenness, then a 700 Hz tone with soft 6 ms edges.
         std::vector<std::pair<double, double>> keyDowns;
@@ -432,12 +571,12 @@ namespace
             }
         }
 
-        // Slow fading of the carrier and a little receiver hiss under it.
+        // Slow fading of the carrier, in whole cycles of the 15 s loop (2 and 1 of them).
         for (size_t i = 0; i < out.size(); ++i)
         {
             const auto time = (double) i / sampleRate;
-            const auto fade = 0.75 + 0.25 * std::sin (twoPi * 0.13 * time + 0.8) * std::sin (twoPi * 0.051 * time);
-            out[i] = out[i] * fade + 0.02 * (rng.uniform() * 2.0 - 1.0);
+            const auto fade = 0.75 + 0.25 * std::sin (twoPi * 2.0 / 15.0 * time + 0.8) * std::sin (twoPi / 15.0 * time);
+            out[i] *= fade;
         }
 
         return out;
@@ -495,7 +634,8 @@ namespace
         const std::vector<std::pair<double, double>> partials { { 1.0, 0.5 },  { 1.47, 0.35 }, { 2.09, 0.3 },
                                                                 { 2.56, 0.2 }, { 3.12, 0.15 }, { 4.3, 0.08 } };
 
-        // Strike, digits, strike, digits; the last gong rings out into the loop's end.
+        // Strike, digits, strike, digits; the second gong dies away to the floor before the
+        // loop's seam.
         auto first = speak ("en-us", digitGroups (rng, 2, 4, " "), 110, 35);
         auto second = speak ("en-us", digitGroups (rng, 2, 4, " "), 110, 35);
         transmitterBand (first, 300.0, 3400.0, 1.6);
@@ -503,10 +643,9 @@ namespace
 
         const auto firstEnd = 1.6 + (double) first.size() / sampleRate;
         const auto secondStart = firstEnd + 1.6;
-        const auto secondEnd = secondStart + (double) second.size() / sampleRate;
 
-        for (const auto strike : { 0.1, firstEnd + 0.2, std::min (secondEnd + 0.2, 13.0) })
-            mixAt (out, struck (rng.between (175.0, 185.0), partials, 2.6, 5.5), strike, 0.6);
+        for (const auto strike : { 0.1, firstEnd + 0.2 })
+            mixAt (out, struck (rng.between (175.0, 185.0), partials, 1.4, 7.0), strike, 0.6);
 
         mixAt (out, first, 1.6);
         mixAt (out, second, secondStart);
@@ -550,18 +689,30 @@ namespace
 int main (int argc, char* argv[])
 {
     const std::string folder = argc > 1 ? argv[1] : "resources";
-    const std::pair<const char*, std::function<Signal()>> stations[] = {
-        { "station_creepy.wav", numbersStation },  { "station_morse.wav", morseStation }, { "station_voice.wav", swedishStation },
-        { "station_poacher.wav", poacherStation }, { "station_gong.wav", gongStation },   { "station_military.wav", militaryStation },
+
+    struct Station
+    {
+        const char* file;
+        std::function<Signal()> make;
+        Transmission transmission;
     };
 
-    for (const auto& [name, make] : stations)
+    // Shortwave-style voice relays pass 5 to 8 kHz, the Morse receiver's filter 3 kHz.
+    const Station stations[] = {
+        { "station_creepy.wav", numbersStation, { 6000.0, 300.0, 5000.0, 50.0, 0.30, 2, 0.30, -49.0, 11 } },
+        { "station_morse.wav", morseStation, { 3000.0, 400.0, 2800.0, 60.0, 0.10, 2, 0.35, -48.0, 22 } },
+        { "station_voice.wav", swedishStation, { 5000.0, 250.0, 4500.0, 50.0, 0.25, 2, 0.25, -51.0, 33 } },
+        { "station_poacher.wav", poacherStation, { 8000.0, 150.0, 7500.0, 50.0, 0.15, 2, 0.30, -52.0, 44 } },
+        { "station_gong.wav", gongStation, { 7000.0, 200.0, 6500.0, 60.0, 0.30, 2, 0.25, -50.0, 55 } },
+        { "station_military.wav", militaryStation, { 6000.0, 300.0, 5500.0, 50.0, 0.40, 2, 0.30, -49.0, 66 } },
+    };
+
+    for (const auto& station : stations)
     {
-        auto signal = make();
-        level (signal);
-        fadeEnds (signal, 0.02);
-        writeWav16 (folder + "/" + name, signal);
-        std::cout << "wrote " << folder << "/" << name << " (" << (double) signal.size() / sampleRate << " s)\n";
+        auto signal = station.make();
+        transmit (signal, station.transmission);
+        writeWav16 (folder + "/" + station.file, signal);
+        std::cout << "wrote " << folder << "/" << station.file << " (" << (double) signal.size() / sampleRate << " s)\n";
     }
 
     return 0;
