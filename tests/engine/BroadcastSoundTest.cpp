@@ -328,8 +328,8 @@ TEST (BroadcastSound, everyRecordingHasALiveFloorFromItsFirstSampleToItsLast)
         EXPECT_EQ (nearSilentShare (x), 0.0);
         EXPECT_GE (floorDb (x), -60.0);
         EXPECT_LE (floorDb (x), -40.0);
-        std::cout << file << ": floor " << juce::String (floorDb (x), 1) << " dBFS, quietest 50 ms " << juce::String (quietestWindowDb (x), 1)
-                  << " dBFS\n";
+        std::cout << file << ": floor " << juce::String (floorDb (x), 1) << " dBFS, quietest 50 ms "
+                  << juce::String (quietestWindowDb (x), 1) << " dBFS\n";
     }
 }
 

@@ -213,8 +213,9 @@ TEST (Presets, theLv2BundleListsTheTwelveByLabelAndEachCarriesItsValues)
 
     expected.sort (false);
     EXPECT_EQ (labels, expected) << info;
-    EXPECT_FALSE (info.contains ("Author Email:   file:")) << "an empty e-mail must not read as a file";
-    EXPECT_FALSE (info.contains ("Author Homepage: file:")) << info;
+    EXPECT_FALSE (info.contains ("Author Email:")) << "the plug-in gives no e-mail: none may be listed\n" << info;
+    EXPECT_FALSE (info.contains ("Author Homepage:")) << "the plug-in gives no homepage: none may be listed\n" << info;
+    EXPECT_TRUE (info.contains ("Author:            Halvessa")) << info;
 
     // Each preset's state, as the LV2 wrapper will restore it, gives the table's values.
     const auto turtle = bundle.getChildFile ("presets.ttl").loadFileAsString();

@@ -75,7 +75,9 @@ bool Lv2Presets::writeInto (const juce::File& bundle, const juce::String& plugin
     }
 
     auto dsp = dspFile.loadFileAsString();
-    dsp = dsp.replace ("\t\tfoaf:mbox <> ;\n", "");
+    // The plug-in gives no web address or e-mail: the framework writes both as the empty
+    // relative URI <>, which hosts read as the path of dsp.ttl itself. Leave them out.
+    dsp = dsp.replace ("\t\tfoaf:homepage <> ;\n", "").replace ("\t\tfoaf:mbox <> ;\n", "");
 
     return replaceFile (manifestFile, manifest, error) && replaceFile (bundle.getChildFile ("presets.ttl"), presets, error)
            && replaceFile (dspFile, dsp, error);

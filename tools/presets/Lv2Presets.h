@@ -5,7 +5,7 @@
 /** The LV2 bundle's presets: the factory bank written as pset:Preset resources into
     presets.ttl and listed in manifest.ttl, in place of the unnamed one the framework writes,
     each carrying the plug-in's state as the framework's LV2 wrapper restores it. Also drops
-    the empty author e-mail the framework writes as a relative URI. */
+    the empty author homepage and e-mail the framework writes as relative URIs. */
 class Lv2Presets
 {
 public:
