@@ -36,9 +36,9 @@ unit: build-all
 bench: build-all
 	bash scripts/bench "$(BUILD)"
 
-# Regenerates the six station recordings in resources/ (they are committed).
+# Regenerates the six station recordings in resources/ and their pictures in docs/ (all committed).
 stations: build-all
-	"$(BUILD)/tools/stations/station-generator" resources
+	bash scripts/stations "$(BUILD)"
 
 # Fails, listing them, when source files differ from .clang-format.
 format: test-deps

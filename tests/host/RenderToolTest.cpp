@@ -3,6 +3,8 @@
 
 #include "RenderCheck.h"
 #include "Resampler.h"
+#include "StationGuide.h"
+#include "engine/StationTable.h"
 #include "processor/ScannerProcessor.h"
 
 #include <gtest/gtest.h>
@@ -587,5 +589,19 @@ TEST (Resampler, keepsWhatTheNewRateCarriesAndFiltersOutWhatItCannot)
             EXPECT_NEAR (gainDb, 0.0f, 0.1f);
         else
             EXPECT_LT (gainDb, -80.0f);
+    }
+}
+
+TEST (StationGuide, theReadmeGuideShowsEachStationAsTheRendererDoes)
+{
+    const auto readme = juce::File (SCANNER_SOURCE_DIR).getChildFile ("README.md").loadFileAsString();
+
+    for (int k = 0; k < numStations; ++k)
+    {
+        const auto& station = stationTable[(size_t) k];
+        const auto row = "| " + juce::String (k) + " | " + station.name + " | " + juce::String (station.position, 2) + " | "
+                         + StationGuide::displayedMegahertz (station.position) + " MHz | ";
+        EXPECT_TRUE (readme.contains (row)) << "the README lacks the row starting\n" << row;
+        EXPECT_TRUE (readme.contains (StationGuide::description (k) + " |")) << StationGuide::description (k);
     }
 }

@@ -5,12 +5,12 @@
 namespace
 {
     const char* const descriptions[numStations] = {
-        "a detuned music-box interval signal, then a flat voice reading digits",
-        "hand-keyed CW at 17 wpm on 700 Hz, soft edges, slow fading",
-        "two tones, then digit groups read in Swedish",
-        "a folk-style flute phrase, then digit groups",
-        "gong strikes between spoken digit groups",
-        "a harsh buzzer broken by phonetic-alphabet words",
+        "a detuned music-box interval signal, then a flat voice reading digits; shortwave hiss and 50 Hz hum, 6 kHz wide",
+        "hand-keyed CW at 17 wpm on 700 Hz with slow fading; receiver hiss through a 3 kHz filter",
+        "two tones, then digit groups read in Swedish; a 5 kHz relay with hiss and 50 Hz hum",
+        "a folk-style flute phrase, then digit groups; the widest band, 8 kHz, over a soft hiss",
+        "gong strikes between spoken digit groups; 7 kHz wide, 60 Hz hum under the hiss",
+        "a harsh buzzer broken by phonetic-alphabet words; 6 kHz wide, a strong 50 Hz hum",
     };
 } // namespace
 
