@@ -121,6 +121,17 @@ namespace
         return id;
     }
 
+    /** A fresh processor given the state holds exactly the table's seven values. */
+    void expectStateGivesThePresetsValues (const juce::MemoryBlock& state, const FactoryPreset& preset)
+    {
+        ScannerProcessor processor;
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        const auto expected = tableValues (preset);
+
+        for (size_t i = 0; i < 7; ++i)
+            EXPECT_NEAR (RawParameters::get (processor.parameters, parameterOrder[i]), expected[i], 1.0e-4f) << parameterOrder[i];
+    }
+
     juce::File presetFile (const FactoryPreset& preset)
     {
         return juce::File (SCANNER_VST3_PRESETS).getChildFile (juce::String (preset.name) + ".vstpreset");
@@ -147,13 +158,7 @@ TEST (Presets, eachVstPresetFileCarriesTheClassIdAndAStateChunkWithThePresetsVal
         ASSERT_GT (state.getSize(), 8u);
         EXPECT_EQ (juce::String (static_cast<const char*> (state.getData()), 4), "VC2!");
 
-        // A fresh processor given the chunk holds exactly the table's seven values.
-        ScannerProcessor processor;
-        processor.setStateInformation (state.getData(), (int) state.getSize());
-        const auto expected = tableValues (preset);
-
-        for (size_t i = 0; i < 7; ++i)
-            EXPECT_NEAR (RawParameters::get (processor.parameters, parameterOrder[i]), expected[i], 1.0e-4f) << parameterOrder[i];
+        expectStateGivesThePresetsValues (state, preset);
     }
 }
 
@@ -231,12 +236,7 @@ TEST (Presets, theLv2BundleListsTheTwelveByLabelAndEachCarriesItsValues)
         juce::MemoryBlock state;
         ASSERT_TRUE (state.fromBase64Encoding (encoded));
 
-        ScannerProcessor processor;
-        processor.setStateInformation (state.getData(), (int) state.getSize());
-        const auto expectedValues = tableValues (preset);
-
-        for (size_t i = 0; i < 7; ++i)
-            EXPECT_NEAR (RawParameters::get (processor.parameters, parameterOrder[i]), expectedValues[i], 1.0e-4f) << parameterOrder[i];
+        expectStateGivesThePresetsValues (state, preset);
     }
 }
 

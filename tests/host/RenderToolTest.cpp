@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -176,43 +177,35 @@ TEST_F (RenderTool, refusesEveryBadInputClearlyAndWritesNothing)
     file ("text.wav").replaceWithText ("this is a text file, not a recording\n");
     ASSERT_TRUE (file ("folder").createDirectory());
 
-    CraftedWav channels65535;
-    channels65535.channels = 65535;
-    channels65535.blockAlign = 2;
-    channels65535.writeTo (file ("65535-channels.wav"));
+    // WAV files whose headers lie, each named after its lie.
+    const std::pair<const char*, std::function<void (CraftedWav&)>> crafted[] = {
+        { "65535-channels.wav",
+          [] (CraftedWav& w)
+          {
+              w.channels = 65535;
+              w.blockAlign = 2;
+          } },
+        { "32768-channels.wav",
+          [] (CraftedWav& w)
+          {
+              w.channels = 32768;
+              w.blockAlign = 0;
+          } },
+        { "4096-channels.wav", [] (CraftedWav& w) { w.channels = 4096; } },
+        { "rate-0.wav", [] (CraftedWav& w) { w.sampleRate = 0; } },
+        { "rate-1M.wav", [] (CraftedWav& w) { w.sampleRate = 1000000; } },
+        { "lying-frame.wav", [] (CraftedWav& w) { w.blockAlign = 7; } },
+        { "lying-format.wav", [] (CraftedWav& w) { w.formatChunkSize = 100000; } },
+        { "no-data.wav", [] (CraftedWav& w) { w.withData = false; } },
+        { "adpcm.wav", [] (CraftedWav& w) { w.format = 2; } },
+    };
 
-    CraftedWav channels32768;
-    channels32768.channels = 32768;
-    channels32768.blockAlign = 0;
-    channels32768.writeTo (file ("32768-channels.wav"));
-
-    CraftedWav channels4096;
-    channels4096.channels = 4096;
-    channels4096.writeTo (file ("4096-channels.wav"));
-
-    CraftedWav rate0;
-    rate0.sampleRate = 0;
-    rate0.writeTo (file ("rate-0.wav"));
-
-    CraftedWav rate1M;
-    rate1M.sampleRate = 1000000;
-    rate1M.writeTo (file ("rate-1M.wav"));
-
-    CraftedWav wrongAlign;
-    wrongAlign.blockAlign = 7;
-    wrongAlign.writeTo (file ("lying-frame.wav"));
-
-    CraftedWav hugeFormatChunk;
-    hugeFormatChunk.formatChunkSize = 100000;
-    hugeFormatChunk.writeTo (file ("lying-format.wav"));
-
-    CraftedWav noData;
-    noData.withData = false;
-    noData.writeTo (file ("no-data.wav"));
-
-    CraftedWav adpcm;
-    adpcm.format = 2;
-    adpcm.writeTo (file ("adpcm.wav"));
+    for (const auto& [name, lie] : crafted)
+    {
+        CraftedWav wav;
+        lie (wav);
+        wav.writeTo (file (name));
+    }
 
     struct Case
     {
