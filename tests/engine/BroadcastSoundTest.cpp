@@ -203,7 +203,7 @@ namespace
 
     bool hasALiveFloor (const Samples& x)
     {
-        return quietestWindowDb (x) >= -60.0 && nearSilentShare (x) == 0.0 && floorDb (x) >= -60.0 && floorDb (x) <= -40.0;
+        return quietestWindowDb (x) >= -60.0 && nearSilentShare (x) <= 0.0 && floorDb (x) >= -60.0 && floorDb (x) <= -40.0;
     }
 
     bool hasABroadcastBandwidth (const Samples& x)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -93,7 +94,7 @@ namespace
     {
         double number = 0.0;
 
-        if (parseNumber (text, number) && number >= low && number <= high && std::floor (number) == number)
+        if (parseNumber (text, number) && number >= low && number <= high && std::equal_to<double>() (std::floor (number), number))
         {
             value = (int) number;
             return true;
