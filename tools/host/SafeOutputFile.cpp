@@ -15,7 +15,7 @@ namespace
     char pendingPath[4096] = {};
     volatile std::sig_atomic_t havePending = 0;
 
-    extern "C" void removePendingAndStop (int signalNumber)
+    void removePendingAndStop (int signalNumber)
     {
         if (havePending != 0)
             ::unlink (pendingPath);
