@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the plug-in and the renderer into a throw-away HOME with `scripts/install-user`, runs
 # the README's renderer examples exactly as written there, then uninstalls and checks that
-# nothing is left. Usage: readme-renderer-check.sh BUILD_DIR
+# nothing is left. Usage: readme-renderer-check.sh BUILD_DIR [ARTEFACTS_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build_dir="$(cd "$1" && pwd)"
+[ -z "${2:-}" ] || export SCANNER_ARTEFACTS="$2"
 fail () { echo "readme-renderer-check: $*" >&2; exit 1; }
 
 home="$(mktemp -d)"

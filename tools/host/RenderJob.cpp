@@ -312,7 +312,8 @@ int RenderJob::renderOne (const Target& target, juce::String& summary)
     settings.blockSize = options.blockSize;
     settings.numChannels = options.channels.value_or (target.input == juce::File() ? 2 : juce::jmin (2, input.getNumChannels()));
     settings.rawValues = values;
-    settings.presetFile = presetFile;
+    if (! presetFile.isEmpty()) // the framework's copy of an empty block hands memcpy a null pointer
+        settings.presetFile = presetFile;
 
     auto total = (juce::int64) input.getNumSamples();
 
