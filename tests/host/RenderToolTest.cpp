@@ -381,19 +381,27 @@ TEST_F (RenderTool, anOutputFollowsItsInputsLengthRateAndChannels)
         float tolerance; // the input's own precision
     };
 
+    // The lossy formats are compared with their own decoding, which the renderer reads too.
     const Case cases[] = {
-        { "-r 22050 -c 1 -b 16", 22050.0, 1, 1.0f / 32768.0f },           { "-r 44100 -c 2 -b 16", 44100.0, 2, 1.0f / 32768.0f },
-        { "-r 48000 -c 2 -b 24", 48000.0, 2, 1.0f / 8388608.0f },         { "-r 96000 -c 1 -e floating-point -b 32", 96000.0, 1, 1.0e-7f },
-        { "-r 48000 -c 2 -b 24 -t aiff", 48000.0, 2, 1.0f / 8388608.0f }, { "-r 44100 -c 2 -b 16 -t flac", 44100.0, 2, 1.0f / 32768.0f },
+        { "-r 22050 -c 1 -b 16", 22050.0, 1, 1.0f / 32768.0f },
+        { "-r 44100 -c 2 -b 16", 44100.0, 2, 1.0f / 32768.0f },
+        { "-r 48000 -c 2 -b 24", 48000.0, 2, 1.0f / 8388608.0f },
+        { "-r 96000 -c 1 -e floating-point -b 32", 96000.0, 1, 1.0e-7f },
+        { "-r 44100 -c 2 -e signed-integer -b 32", 44100.0, 2, 1.0e-7f },
+        { "-r 48000 -c 2 -b 24 -t aiff", 48000.0, 2, 1.0f / 8388608.0f },
+        { "-r 44100 -c 2 -b 16 -t flac", 44100.0, 2, 1.0f / 32768.0f },
+        { "-r 44100 -c 2 -t ogg", 44100.0, 2, 1.0e-7f },
+        { "-r 48000 -c 1 -t mp3", 48000.0, 1, 1.0e-7f },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.soxOptions);
-        const auto input = file (juce::String (c.soxOptions).contains ("aiff")   ? "in.aiff"
-                                 : juce::String (c.soxOptions).contains ("flac") ? "in.flac"
-                                                                                 : "in.wav");
+        const juce::String options (c.soxOptions);
+        const auto type = options.fromLastOccurrenceOf ("-t ", false, false);
+        const auto input = file ("in." + (options.contains ("-t ") ? type : juce::String ("wav")));
         soxSynth (input, c.soxOptions, 3.3, "pinknoise gain -12");
+        ASSERT_GT (decode (input).samples.getNumSamples(), 0) << "the test's own decoding of " << input.getFileName();
 
         // With the mix at 0 the plug-in passes its input: the file comes back as it went in.
         const auto run = runHost (folder, { "--input", input.getFileName(), "--output", "out.wav", "--bits", "32", "--set", "mix=0" });
@@ -465,6 +473,19 @@ TEST_F (RenderTool, secondsShortensOrWithLoopLengthensAndOneChannelFoldsStereo)
     const auto mono = decode (file ("mono.wav"));
     ASSERT_EQ (mono.samples.getNumChannels(), 1);
     EXPECT_LT (mono.samples.getMagnitude (0, 0, mono.samples.getNumSamples()), 1.0e-3f);
+
+    // And a mono input asked for in stereo comes back the same on both sides.
+    soxSynth (file ("line.wav"), "-r 44100 -c 1 -b 16", 1.0);
+    ASSERT_EQ (
+        runHost (folder, { "--input", "line.wav", "--output", "wide.wav", "--channels", "2", "--set", "mix=0", "--bits", "32" }).status, 0);
+    const auto wide = decode (file ("wide.wav"));
+    const auto line = decode (file ("line.wav"));
+    ASSERT_EQ (wide.samples.getNumChannels(), 2);
+    ASSERT_EQ (wide.samples.getNumSamples(), line.samples.getNumSamples());
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < line.samples.getNumSamples(); ++i)
+            ASSERT_NEAR (wide.samples.getSample (channel, i), line.samples.getSample (0, i), 1.0f / 32768.0f) << channel << " " << i;
 }
 
 TEST_F (RenderTool, aStationByNameAndADialSweepPutTheStationWhereTheDialIs)
