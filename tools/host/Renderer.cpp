@@ -88,7 +88,10 @@ bool Renderer::renderInto (juce::AudioPluginInstance& instance, const juce::Audi
     if (! BundleHost::setAllFromText (instance, settings.rawValues, error))
         return false;
 
-    const auto source = fitChannels (input, settings.numChannels);
+    // Only an input whose channels differ is copied: a long input is not held twice.
+    const auto needsFitting = input.getNumChannels() != settings.numChannels;
+    const auto fitted = needsFitting ? fitChannels (input, settings.numChannels) : juce::AudioBuffer<float>();
+    const auto& source = needsFitting ? fitted : input;
     const auto sourceLength = (juce::int64) source.getNumSamples();
     const auto blockSize = juce::jmax (1, settings.blockSize);
 
