@@ -579,11 +579,12 @@ TEST (Resampler, keepsWhatTheNewRateCarriesAndFiltersOutWhatItCannot)
     };
 
     // 96 kHz -> 44.1 kHz: 10 kHz stays; 30 kHz (above the new 22.05 kHz Nyquist) must not fold
-    // back to 14.1 kHz. And up from 22.05 kHz a tone stays as it was.
-    const Case cases[] = { { 96000.0, 44100.0, 10000.0, true },
-                           { 96000.0, 44100.0, 30000.0, false },
-                           { 48000.0, 44100.0, 23000.0, false },
-                           { 22050.0, 48000.0, 5000.0, true } };
+    // back to 14.1 kHz. And up from 22.05 kHz a tone stays as it was. The last two pairs have
+    // no small whole-number ratio, so they take the tap-by-tap path instead of the polyphase one.
+    const Case cases[] = {
+        { 96000.0, 44100.0, 10000.0, true }, { 96000.0, 44100.0, 30000.0, false }, { 48000.0, 44100.0, 23000.0, false },
+        { 22050.0, 48000.0, 5000.0, true },  { 44100.0, 47999.0, 10000.0, true },  { 48000.0, 44099.0, 23000.0, false }
+    };
 
     for (const auto& c : cases)
     {
@@ -601,7 +602,20 @@ TEST (Resampler, keepsWhatTheNewRateCarriesAndFiltersOutWhatItCannot)
         const auto gainDb = juce::Decibels::gainToDecibels (middle / (0.5f / std::sqrt (2.0f)), -200.0f);
 
         if (c.passes)
+        {
             EXPECT_NEAR (gainDb, 0.0f, 0.1f);
+
+            // Sample by sample the tone is where it should be at the new rate: a kernel taken at
+            // the wrong fractional offset keeps the level but jitters the waveform.
+            auto largestError = 0.0;
+
+            for (int n = converted.getNumSamples() / 4; n < 3 * converted.getNumSamples() / 4; ++n)
+                largestError =
+                    juce::jmax (largestError, std::abs (converted.getSample (0, n)
+                                                        - 0.5 * std::sin (juce::MathConstants<double>::twoPi * c.frequency * n / c.to)));
+
+            EXPECT_LT (largestError, 1.0e-3);
+        }
         else
             EXPECT_LT (gainDb, -80.0f);
     }

@@ -1,6 +1,7 @@
 #include "Resampler.h"
 
 #include <cmath>
+#include <numeric>
 
 namespace
 {
@@ -10,6 +11,9 @@ namespace
     constexpr int tableSteps = 1024;
     constexpr double kaiserBeta = 10.0;
     constexpr double passBand = 0.95;
+
+    // Rates whose ratio needs more fractional offsets than this are converted tap by tap.
+    constexpr juce::int64 maxPhases = 4096;
 
     double besselI0 (double x)
     {
@@ -65,8 +69,59 @@ juce::AudioBuffer<float> Resampler::convert (const juce::AudioBuffer<float>& inp
     const auto step = fromRate / toRate;                               // input samples per output sample
     const auto scale = passBand * juce::jmin (1.0, toRate / fromRate); // cut-off in input samples
     const auto reach = (double) zeroCrossings / scale;                 // kernel half-width in input samples
+    juce::AudioBuffer<float> output (input.getNumChannels(), convertedLength (input.getNumSamples(), fromRate, toRate));
+
+    const auto from = (juce::int64) std::llround (fromRate), to = (juce::int64) std::llround (toRate);
+    const auto whole = std::abs (fromRate - (double) from) < 1.0e-9 && std::abs (toRate - (double) to) < 1.0e-9;
+    const auto divisor = whole ? std::gcd (from, to) : (juce::int64) 1;
+
+    if (whole && to / divisor <= maxPhases)
+        convertPolyphase (input, output, to / divisor, from / divisor, scale, (int) std::ceil (reach));
+    else
+        convertDirect (input, output, step, scale, reach);
+
+    return output;
+}
+
+void Resampler::convertPolyphase (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, juce::int64 upFactor,
+                                  juce::int64 downFactor, double scale, int reach) const
+{
+    // Output sample n sits at input position n * down / up: its whole part and one of `up`
+    // fractional offsets. Each offset's taps run from -reach to +reach around the whole part.
+    const auto taps = 2 * reach + 1;
+    std::vector<float> weights ((size_t) (upFactor * taps));
+
+    for (juce::int64 phase = 0; phase < upFactor; ++phase)
+        for (int j = -reach; j <= reach; ++j)
+            weights[(size_t) (phase * taps + j + reach)] = kernel (((double) phase / (double) upFactor - j) * scale) * (float) scale;
+
     const auto length = input.getNumSamples();
-    juce::AudioBuffer<float> output (input.getNumChannels(), convertedLength (length, fromRate, toRate));
+
+    for (int channel = 0; channel < input.getNumChannels(); ++channel)
+    {
+        const auto* in = input.getReadPointer (channel);
+        auto* out = output.getWritePointer (channel);
+
+        for (int n = 0; n < output.getNumSamples(); ++n)
+        {
+            const auto position = (juce::int64) n * downFactor;
+            const auto base = (int) (position / upFactor);
+            const auto* w = weights.data() + (position % upFactor) * taps + reach;
+            const auto first = juce::jmax (-reach, -base), last = juce::jmin (reach, length - 1 - base);
+            auto sum = 0.0f;
+
+            for (int j = first; j <= last; ++j)
+                sum += in[base + j] * w[j];
+
+            out[n] = sum;
+        }
+    }
+}
+
+void Resampler::convertDirect (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, double step, double scale,
+                               double reach) const
+{
+    const auto length = input.getNumSamples();
 
     for (int channel = 0; channel < input.getNumChannels(); ++channel)
     {
@@ -86,6 +141,4 @@ juce::AudioBuffer<float> Resampler::convert (const juce::AudioBuffer<float>& inp
             out[n] = sum * (float) scale;
         }
     }
-
-    return output;
 }

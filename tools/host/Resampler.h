@@ -21,5 +21,12 @@ public:
 private:
     float kernel (double distance) const noexcept;
 
+    /** Output positions fall on `phases` fractional offsets only when both rates are whole
+        numbers with a small ratio: then each offset's weights are computed once. */
+    void convertPolyphase (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, juce::int64 upFactor,
+                           juce::int64 downFactor, double scale, int reach) const;
+    void convertDirect (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, double step, double scale,
+                        double reach) const;
+
     std::vector<float> table; // the windowed sinc from 0 to zeroCrossings, tableSteps entries a unit
 };
