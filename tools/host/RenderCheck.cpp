@@ -1,7 +1,11 @@
 #include "RenderCheck.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cmath>
+#include <complex>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -22,6 +26,51 @@ namespace
     int commonLength (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     {
         return juce::jmin (a.getNumSamples(), b.getNumSamples());
+    }
+
+    /** The lag in [0, numLags) at which `window` best matches `signal` (largest dot product).
+        Correlates through the FFT in overlapping blocks: a direct search over a 20 s recording
+        takes about 1.8 G multiplications a call. */
+    int bestLag (const float* window, int windowLength, const float* signal, int signalLength, int numLags)
+    {
+        constexpr int order = 13;
+        constexpr int size = 1 << order;
+        jassert (windowLength < size);
+
+        // Each block yields the lags whose window fits inside it without wrapping around.
+        const auto lagsPerBlock = size - windowLength + 1;
+        const juce::dsp::FFT fft (order);
+        std::vector<std::complex<float>> windowSpectrum ((size_t) size), block ((size_t) size), spectrum ((size_t) size),
+            products ((size_t) size);
+
+        for (int i = 0; i < windowLength; ++i)
+            block[(size_t) i] = window[i];
+
+        fft.perform (block.data(), windowSpectrum.data(), false);
+        auto best = -std::numeric_limits<float>::infinity();
+        auto found = 0;
+
+        for (int first = 0; first < numLags; first += lagsPerBlock)
+        {
+            for (int i = 0; i < size; ++i)
+                block[(size_t) i] = first + i < signalLength ? signal[first + i] : 0.0f;
+
+            fft.perform (block.data(), spectrum.data(), false);
+
+            for (size_t k = 0; k < (size_t) size; ++k)
+                spectrum[k] *= std::conj (windowSpectrum[k]);
+
+            fft.perform (spectrum.data(), products.data(), true);
+
+            for (int k = 0; k < lagsPerBlock && first + k < numLags; ++k)
+                if (products[(size_t) k].real() > best)
+                {
+                    best = products[(size_t) k].real();
+                    found = first + k;
+                }
+        }
+
+        return found;
     }
 } // namespace
 
@@ -106,28 +155,10 @@ RenderCheck::Verdict RenderCheck::holdsRecording (const juce::AudioBuffer<float>
     looped.copyFrom (0, length, recording, 0, 0, window);
 
     const auto* out = rendered.getReadPointer (0);
-    const auto* searched = out + windowStart;
-    const auto* rec = looped.getReadPointer (0);
-    int bestLag = 0;
-    double best = -2.0;
-
-    for (int lag = 0; lag < length; ++lag)
-    {
-        double dot = 0.0;
-
-        for (int i = 0; i < window; ++i)
-            dot += (double) searched[i] * rec[lag + i];
-
-        if (dot > best)
-        {
-            best = dot;
-            bestLag = lag;
-        }
-    }
-
+    const auto lag = bestLag (out + windowStart, window, looped.getReadPointer (0), looped.getNumSamples(), length);
     juce::AudioBuffer<float> aligned (1, n);
 
-    const auto startOfRender = ((bestLag - windowStart) % length + length) % length;
+    const auto startOfRender = ((lag - windowStart) % length + length) % length;
 
     for (int i = 0; i < n; ++i)
         aligned.setSample (0, i, recording.getSample (0, (startOfRender + i) % length));
