@@ -486,6 +486,18 @@ TEST_F (RenderTool, secondsShortensOrWithLoopLengthensAndOneChannelFoldsStereo)
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < line.samples.getNumSamples(); ++i)
             ASSERT_NEAR (wide.samples.getSample (channel, i), line.samples.getSample (0, i), 1.0f / 32768.0f) << channel << " " << i;
+
+    // More than two channels: stereo takes the first two and says so; one channel folds them all.
+    soxSynth (file ("quad.wav"), "-r 44100 -c 4 -b 16", 1.0);
+    const auto quad = runHost (folder, { "--input", "quad.wav", "--output", "quad-out.wav" });
+    ASSERT_EQ (quad.status, 0) << quad.err;
+    EXPECT_TRUE (quad.err.contains ("quad.wav has 4 channels: rendering its first two")) << quad.err;
+    EXPECT_EQ (decode (file ("quad-out.wav")).samples.getNumChannels(), 2);
+
+    const auto folded = runHost (folder, { "--input", "quad.wav", "--output", "quad-mono.wav", "--channels", "1" });
+    ASSERT_EQ (folded.status, 0) << folded.err;
+    EXPECT_FALSE (folded.err.contains ("channels: rendering")) << folded.err;
+    EXPECT_EQ (decode (file ("quad-mono.wav")).samples.getNumChannels(), 1);
 }
 
 TEST_F (RenderTool, aStationByNameAndADialSweepPutTheStationWhereTheDialIs)

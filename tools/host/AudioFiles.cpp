@@ -113,7 +113,7 @@ bool AudioFiles::read (const juce::File& file, double sampleRate, juce::AudioBuf
     if (! read (file, audio, warnings, error))
         return false;
 
-    out = Resampler().convert (audio.samples, audio.sampleRate, sampleRate);
+    out = Resampler().convert (std::move (audio.samples), audio.sampleRate, sampleRate);
     return true;
 }
 

@@ -297,12 +297,11 @@ int RenderJob::renderOne (const Target& target, juce::String& summary)
         for (const auto& warning : warnings)
             warn (warning);
 
-        // At the input's own rate its samples are used as they are: a long file is held once.
         rate = options.rate.value_or (audio.sampleRate);
-        input = options.rate ? Resampler().convert (audio.samples, audio.sampleRate, rate) : std::move (audio.samples);
+        input = Resampler().convert (std::move (audio.samples), audio.sampleRate, rate);
 
-        if (audio.samples.getNumChannels() > 2 && options.channels.value_or (2) == 2)
-            warn (target.input.getFileName() + " has " + juce::String (audio.samples.getNumChannels())
+        if (input.getNumChannels() > 2 && options.channels.value_or (2) == 2)
+            warn (target.input.getFileName() + " has " + juce::String (input.getNumChannels())
                   + " channels: rendering its first two (--channels 1 folds them all)");
     }
     else

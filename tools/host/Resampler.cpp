@@ -61,7 +61,7 @@ int Resampler::convertedLength (int numSamples, double fromRate, double toRate) 
     return (int) std::llround ((double) numSamples * toRate / fromRate);
 }
 
-juce::AudioBuffer<float> Resampler::convert (const juce::AudioBuffer<float>& input, double fromRate, double toRate) const
+juce::AudioBuffer<float> Resampler::convert (juce::AudioBuffer<float> input, double fromRate, double toRate) const
 {
     if (std::abs (fromRate - toRate) < 1.0e-9)
         return input;

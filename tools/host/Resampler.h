@@ -12,8 +12,9 @@ class Resampler
 public:
     Resampler();
 
-    /** The whole buffer converted from one rate to the other (a copy when they are equal). */
-    juce::AudioBuffer<float> convert (const juce::AudioBuffer<float>& input, double fromRate, double toRate) const;
+    /** The whole buffer converted from one rate to the other; when they are equal, the buffer
+        itself (moved in, a long file is then held once). */
+    juce::AudioBuffer<float> convert (juce::AudioBuffer<float> input, double fromRate, double toRate) const;
 
     /** The length a buffer of `numSamples` at fromRate has at toRate. */
     static int convertedLength (int numSamples, double fromRate, double toRate) noexcept;
