@@ -70,7 +70,14 @@ TEST_F (EditorFixture, aTooSmallEditorGetsNoNegativeSizes)
             EXPECT_GE (child->getHeight(), 0);
         }
 
-        PixelProbe::renderAlone (editor); // paints without trouble at any size
+        // Whatever the size, the panel covers the whole window: no pixel is left for the host's
+        // own background to show through.
+        const auto image = PixelProbe::renderAlone (editor);
+        ASSERT_EQ (image.getBounds(), editor.getLocalBounds());
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 255) << x << ", " << y << " at " << size.toString();
     }
 }
 
@@ -130,26 +137,60 @@ TEST_F (EditorFixture, theOverlayNeverTakesAClick)
     }
 }
 
+namespace
+{
+    /** Stands in for the editor's image cache to hear what the editor asks to have repainted. */
+    struct RepaintRecorder : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override
+        {
+            areas.add (juce::Rectangle<int> (0, 0, 1 << 20, 1 << 20));
+            return true;
+        }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            areas.add (area);
+            return true;
+        }
+        void releaseResources() override {}
+
+        juce::RectangleList<int> areas;
+    };
+} // namespace
+
 TEST_F (EditorFixture, theTickerScrollsAndRepaintsOnlyItsStrip)
 {
+    editor.setVisible (true); // a hidden component repaints nothing
+    auto* recorder = new RepaintRecorder();
+    editor.setCachedComponentImage (recorder);
+
+    // The ticker's box (0, 496, 700 x 20) and the footer bar (0, 494, 700 x 26) are what moves.
+    const juce::Rectangle<int> strip (0, 492, 700, 28);
     auto expected = 0.0f;
 
     for (int tick = 1; tick <= 1000; ++tick)
     {
+        recorder->areas.clear();
         editor.timerCallback();
         expected += 0.8f;
         ASSERT_EQ (editor.tickerOffset, expected);
+        ASSERT_EQ (recorder->areas.getBounds(), strip) << "tick " << tick << ": " << recorder->areas.getBounds().toString();
 
         const auto x = ScannerEditor::tickerX (editor.tickerOffset, ScannerEditor::tickerTextWidth());
         ASSERT_LE (x, 0);
         ASSERT_GT ((float) x, -ScannerEditor::tickerTextWidth());
     }
 
-    const auto strip = editor.tickerStrip();
-    EXPECT_EQ (strip, juce::Rectangle<int> (0, 492, 700, 28));
-    EXPECT_TRUE (strip.contains (juce::Rectangle<int> (0, 496, 700, 20))); // the ticker's box
-    EXPECT_TRUE (strip.contains (juce::Rectangle<int> (0, 494, 700, 26))); // the footer bar
-    EXPECT_EQ (ScannerEditor::tickerText.length(), 145);
+    // Its pixels follow the offset: two ticks apart, only the strip differs.
+    editor.setCachedComponentImage (nullptr);
+    const auto before = PixelProbe::renderAlone (editor);
+    editor.timerCallback();
+    editor.timerCallback();
+    const auto after = PixelProbe::renderAlone (editor);
+    EXPECT_GT (PixelProbe::countDifferentPixels (before.getClippedImage (strip), after.getClippedImage (strip)), 0);
+    const auto above = juce::Rectangle<int> (0, 0, 700, strip.getY());
+    EXPECT_EQ (PixelProbe::countDifferentPixels (before.getClippedImage (above), after.getClippedImage (above)), 0);
 }
 
 TEST_F (EditorFixture, theCachedPanelPaintsExactlyTheSamePixels)

@@ -45,8 +45,34 @@ TEST_F (DisplayFixture, startsCentredAndEasesTheNeedleTowardsTheDial)
     EXPECT_LT (1.0f - display.displayDial, 0.01f * 0.5f); // within 1 % of the jump after 29 ticks
     EXPECT_EQ (display.displayStation, 5);
     EXPECT_EQ (display.displayStrength, 0.25f);
-    EXPECT_GE (display.glitchNoise, 0.0f);
-    EXPECT_LT (display.glitchNoise, 1.0f);
+}
+
+TEST_F (DisplayFixture, aWeakSignalBreaksTheNameUpOnSomeTicksAndAStrongOneNever)
+{
+    processor.currentStation = 2;
+    processor.signalStrength = 0.3f;
+    int brokenTicks = 0;
+
+    for (int tick = 0; tick < 200; ++tick)
+    {
+        display.timerCallback();
+        brokenTicks += display.glitchNoise > 0.5f ? 1 : 0;
+    }
+
+    // About one tick in two, drawn afresh each tick: a flicker, neither frozen nor constant.
+    EXPECT_GT (brokenTicks, 60);
+    EXPECT_LT (brokenTicks, 140);
+
+    const auto pixelsTheBreakUpChanges = [this] (float strength)
+    {
+        show (2, strength);
+        const auto clean = PixelProbe::renderAlone (display);
+        display.glitchNoise = 0.9f;
+        return PixelProbe::countDifferentPixels (clean, PixelProbe::renderAlone (display));
+    };
+
+    EXPECT_GT (pixelsTheBreakUpChanges (0.3f), 0);
+    EXPECT_EQ (pixelsTheBreakUpChanges (0.9f), 0);
 }
 
 TEST (RadioDisplayArithmetic, readoutsBarsAndNames)

@@ -448,10 +448,17 @@ TEST_F (RenderTool, eachOutputFormatHoldsTheRenderWithinItsPrecision)
         EXPECT_LE (largestDifference (decoded.samples, reference.samples), c.tolerance);
     }
 
-    // sox reads the float file without a complaint about its header.
+    // sox reads the float file without a complaint about its header (and must have read it
+    // whole for its silence to mean anything).
     const auto soxSaid = file ("sox.txt");
-    std::system (("sox " + quoted (file ("float.wav").getFullPathName()) + " -n stat 2>" + quoted (soxSaid.getFullPathName())).toRawUTF8());
-    EXPECT_FALSE (soxSaid.loadFileAsString().contains ("WARN")) << soxSaid.loadFileAsString();
+    ASSERT_EQ (
+        std::system (
+            ("sox " + quoted (file ("float.wav").getFullPathName()) + " -n stat 2>" + quoted (soxSaid.getFullPathName())).toRawUTF8()),
+        0)
+        << soxSaid.loadFileAsString();
+    const auto said = soxSaid.loadFileAsString();
+    EXPECT_TRUE (said.contains ("Samples read:")) << said;
+    EXPECT_FALSE (said.contains ("WARN")) << said;
 }
 
 TEST_F (RenderTool, secondsShortensOrWithLoopLengthensAndOneChannelFoldsStereo)

@@ -46,6 +46,16 @@ TEST (AutoScan, sweepsAtItsRateWhateverTheBlockSize)
         EXPECT_NEAR (engine.processor.scanPosition, engine.raw ("dial") + seconds * 0.4f * c.rate / 100.0f, 2.0e-5f);
         EXPECT_EQ (engine.processor.currentDial.load(), engine.processor.scanPosition);
     }
+
+    // An instance that scans from its first block starts at the centre of the band, going up.
+    EngineHarness fresh;
+    fresh.set ("scanRate", 30.0f);
+    fresh.set ("autoScan", 1.0f);
+
+    for (int done = 0; done < 4410; done += 441)
+        block (fresh, 441);
+
+    EXPECT_NEAR (fresh.processor.scanPosition, 0.5f + 0.1f * 0.4f * 0.3f, 2.0e-5f);
 }
 
 TEST (AutoScan, locksOntoAStationAgainAndAgainWhileInsideTheLockZone)

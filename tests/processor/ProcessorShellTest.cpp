@@ -101,28 +101,6 @@ TEST (ProcessorShell, acceptsOnlyMatchingMonoOrStereoLayouts)
             << c.input.getDescription() << " -> " << c.output.getDescription();
 }
 
-TEST (ProcessorShell, startsWithItsInitialEngineState)
-{
-    ScannerProcessor processor;
-
-    EXPECT_EQ (processor.currentDial.load(), 0.5f);
-    EXPECT_EQ (processor.signalStrength.load(), 0.0f);
-    EXPECT_EQ (processor.currentStation.load(), -1);
-    EXPECT_EQ (processor.currentSampleRate, 44100.0);
-    EXPECT_EQ (processor.scanPosition, 0.5f);
-    EXPECT_EQ (processor.scanDirection, 1.0f);
-    EXPECT_FALSE (processor.isDwelling);
-    EXPECT_EQ (processor.dwellSamplesRemaining, 0);
-    EXPECT_EQ (processor.lofiHoldValue, 0.0f);
-    EXPECT_EQ (processor.lofiHoldCounter, 0);
-
-    for (const auto& station : processor.stations)
-    {
-        EXPECT_TRUE (station.loaded);
-        EXPECT_EQ (station.readPosition, 0);
-    }
-}
-
 TEST (ProcessorShell, factoryCreatesAScannerProcessor)
 {
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
