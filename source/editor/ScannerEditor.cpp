@@ -19,6 +19,18 @@ namespace
     constexpr int footerBand = footerBarHeight + 2;
     constexpr float displayShare = 0.38f; // of the content height, for the radio display
     constexpr float tickerStep = 0.8f;    // pixels per 33 ms tick, about 24 per second
+
+    /** Text typed into a value box that holds no number ("abc") leaves the value as it was;
+        a number, with or without the "%", goes to the parameter, which clamps it. */
+    void keepTheValueForTextThatIsNoNumber (juce::Slider& slider)
+    {
+        slider.valueFromTextFunction = [&slider, toValue = slider.valueFromTextFunction] (const juce::String& text)
+        {
+            const auto number = text.trim().trimCharactersAtEnd ("%").trim();
+            const auto isNumber = number.containsAnyOf ("0123456789") && number.containsOnly ("0123456789.+-eE");
+            return isNumber && toValue != nullptr ? toValue (number) : slider.getValue();
+        };
+    }
 } // namespace
 
 const juce::String ScannerEditor::tickerText (
@@ -60,6 +72,17 @@ ScannerEditor::ScannerEditor (ScannerProcessor& p)
 
     setCachesEnabled (true);
     startTimer (33);
+
+    for (auto* knob : knobs())
+        keepTheValueForTextThatIsNoNumber (*knob);
+
+    if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        hostKeyboard = std::make_unique<HostKeyboard> (*this, knobs());
+}
+
+std::vector<juce::Slider*> ScannerEditor::knobs()
+{
+    return { &staticSlider, &signalSlider, &lofiSlider, &rateSlider, &mixSlider };
 }
 
 ScannerEditor::~ScannerEditor()

@@ -2,6 +2,7 @@
 
 #include "editor/BackdropImageCache.h"
 #include "editor/CRTOverlay.h"
+#include "editor/HostKeyboard.h"
 #include "editor/LayerCache.h"
 #include "editor/RadioDisplay.h"
 #include "editor/ScannerLookAndFeel.h"
@@ -54,6 +55,10 @@ public:
 
     float tickerOffset = 0.0f;
 
+    /** Keeps the host's keyboard with the host (inside a host only; the standalone app keeps
+        the framework's keyboard behaviour). Last, so that it goes first. */
+    std::unique_ptr<HostKeyboard> hostKeyboard;
+
     /** The panel behind the children does not change from frame to frame apart from the
         ticker: it is rendered once per size and scale and then copied. Off, every frame paints it. */
     bool useBackgroundCache = true;
@@ -69,6 +74,7 @@ private:
     std::vector<juce::Component*> cachedControls();
 
     void setupKnob (juce::Slider&, juce::Label&, const juce::String& caption, const juce::String& suffix);
+    std::vector<juce::Slider*> knobs();
 
     void paintGrid (juce::Graphics&, int width, int height);
     void paintHeader (juce::Graphics&, int width, float widthF);

@@ -1,0 +1,108 @@
+# Shared by the checks that drive Ardour's own GUI on a virtual X display (sourced, after
+# ardour-common.sh and a session made with create_session): Ardour opened on the session with
+# no wizard and no audio set-up dialog, the plug-in's window opened from the mixer, and the
+# session saved. Positions are those of a fresh layout on a 1600 x 1000 screen, taken from
+# Ardour's main window wherever a window manager put it.
+
+# The absolute position of a window's top-left corner on the screen, as "X Y".
+window_origin () {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'
+}
+
+# Starts Ardour on $session; sets $ardour_pid and $main (its main window).
+start_ardour_gui () {
+  mkdir -p "$XDG_CONFIG_HOME/ardour7"
+  touch "$XDG_CONFIG_HOME/ardour7/.a7"
+  cat > "$XDG_CONFIG_HOME/ardour7/config" <<'CONFIG'
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="hide-dummy-backend" value="0"/>
+    <Option name="try-autostart-engine" value="1"/>
+  </Config>
+  <Extra>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device="" sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0" input-channels="0" output-channels="0" active="1" use-buffered-io="0" midi-option="" lru="1"/>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
+</Ardour>
+CONFIG
+  ardour -n -a "$session/scanner.ardour" > "$work/ardour.log" 2>&1 &
+  ardour_pid=$!
+  main=$(timeout 60 xdotool search --sync --name "^scanner - Ardour" | head -n 1) || fail "Ardour's window did not appear"
+  sleep 3
+}
+
+# The mixer, then a double-click on the plug-in in the first strip's processor box. Sets
+# $window (the plug-in's window) and $left and $top (the editor's top-left corner).
+open_plugin_window () {
+  local main_x main_y
+  read -r main_x main_y < <(window_origin "$main")
+  xdotool mousemove $((main_x + 1326)) $((main_y + 72)) click 1
+  sleep 2
+  xdotool mousemove $((main_x + 334)) $((main_y + 207)) click --repeat 2 --delay 80 1
+  window=$(timeout 20 xdotool search --sync --name "^Station: $plugin" | head -n 1) || fail "the plug-in's window did not open"
+  sleep 2
+  find_editor
+}
+
+# The editor (700 x 520) fills the bottom of the plug-in's window, below Ardour's own toolbar.
+find_editor () {
+  local x y
+  read -r x y < <(window_origin "$window")
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  left=$x
+  top=$((y + HEIGHT - 520))
+}
+
+# Ctrl+S in the main window; fails unless Ardour wrote the session file again (an unchanged
+# session is written again too, with the same contents).
+save_session () {
+  cp "$session/scanner.ardour" "$work/unsaved.ardour"
+  touch -d "@$(($(date +%s) - 60))" "$session/scanner.ardour"
+  local written_before
+  written_before=$(stat -c %Y "$session/scanner.ardour")
+  xdotool windowactivate --sync "$main" 2> /dev/null || xdotool windowfocus --sync "$main" 2> /dev/null || true
+  xdotool key --window "$main" ctrl+s
+  for _ in $(seq 20); do
+    [ "$(stat -c %Y "$session/scanner.ardour")" != "$written_before" ] && return 0
+    sleep 0.5
+  done
+  fail "Ctrl+S saved nothing"
+}
+
+# The first processor of the plug-in in a saved session is the Station track's.
+first_plugin () { awk '/<Processor .*name="Ombrel Korrin Scanner"/ { on = 1 } on { print } on && /<\/Processor>/ { exit }' "$1"; }
+
+# The framework's LV2 state is a string of the plug-in's own state chunk, in the state
+# folder the session names for the processor.
+lv2_state_of () {
+  local dir id
+  dir=$(sed -n 's/.*<lv2 .*state-dir="\([^"]*\)".*/\1/p' "$1" | head -n 1)
+  id=$(sed -n 's/.*<Processor id="\([0-9]*\)" name="Ombrel Korrin Scanner".*/\1/p' "$1" | head -n 1)
+  grep -o 'StateString> "[^"]*"' "$session/plugins/$id/$dir/state.ttl"
+}
+
+# The plug-in's state chunk (its XML) inside that string, which holds it in the framework's
+# base-64 form: "SIZE." and then six bits a character, least significant first.
+lv2_state_text () {
+  lv2_state_of "$1" | sed 's/^StateString> "[0-9]*\.//; s/"$//' | awk '
+    BEGIN { table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+" }
+    {
+      for (i = 1; i <= length($0); i++) {
+        v = index(table, substr($0, i, 1)) - 1
+        if (v < 0) continue
+        acc += v * 2 ^ bits
+        bits += 6
+        while (bits >= 8) {
+          b = acc % 256; acc = int(acc / 256); bits -= 8
+          if (b >= 32 && b < 127) printf "%c", b
+        }
+      }
+    }'
+}
+
+# A VST3 parameter's saved normalised value, by the ID VST3 hosts store it under.
+vst3_value_of () { sed -n "s/.*<Port id=\"$2\" value=\"\([^\"]*\)\".*/\1/p" "$1" | head -n 1; }

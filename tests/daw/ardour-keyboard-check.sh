@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The host keeps its keyboard: inside Ardour's own window, on a virtual X display with no sound
+# card, a click on the auto-scan switch, a click on a knob and a drag on the tuning slider leave
+# the keyboard with Ardour (the space bar, pressed with the pointer still over the editor, starts
+# and stops its transport), and a value typed into STATIC's box reaches the parameter, after
+# which the space bar is Ardour's again. With openbox as the window manager, or with none.
+# Usage: ardour-keyboard-check.sh VST3|LV2 BUNDLE openbox|none
+set -euo pipefail
+kind="$1"
+bundle="$2"
+manager="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+fi
+
+fail () {
+  echo "ardour-keyboard-check ($kind, $manager): $*" >&2
+  [ -f "$work/ardour.log" ] && grep -i -E "error|ombrel|scanner" "$work/ardour.log" | head -n 20 | sed 's/^/  ardour: /' >&2
+  exit 1
+}
+source "$here/ardour-common.sh"
+source "$here/ardour-gui-common.sh"
+source "$here/editor-on-screen.sh"
+isolate_home
+ardour_pid=""
+manager_pid=""
+trap '[ -n "$ardour_pid" ] && kill "$ardour_pid" 2>/dev/null; [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null; rm -rf "$work"' EXIT
+started=$(date +%s.%N)
+install_plugin "$kind" "$bundle"
+create_session "$kind" 48000
+
+if [ "$manager" = openbox ]; then
+  openbox > "$work/openbox.log" 2>&1 &
+  manager_pid=$!
+  sleep 1
+fi
+
+start_ardour_gui
+open_plugin_window
+# Away from the main window's clocks, which tell whether the transport rolls.
+xdotool windowmove "$window" 850 380
+sleep 1
+find_editor
+read -r main_x main_y < <(window_origin "$main")
+
+clocks () { import -window root -crop "445x26+$((main_x + 495))+$((main_y + 31))" +repage "$1"; }
+
+# Space, as a keyboard sends it (to whichever window has the keyboard), must start the
+# transport: the clocks move within two seconds. A second space stops it again.
+space_rolls_the_transport () {
+  local changed
+  clocks "$work/clocks1.png"
+  xdotool key space
+  sleep 2
+  clocks "$work/clocks2.png"
+  changed=$(compare -metric AE "$work/clocks1.png" "$work/clocks2.png" null: 2>&1 || true)
+  xdotool key space
+  sleep 1
+  echo "  space: the clocks changed in ${changed} pixels (focus on $(xdotool getwindowfocus -f))"
+  [ "${changed%%.*}" -gt 100 ]
+}
+
+after () {
+  echo "after $1:"
+  space_rolls_the_transport || fail "after $1, the space bar did not reach Ardour's transport"
+}
+
+# The control: with Ardour's main window given the keyboard, space rolls.
+xdotool windowactivate --sync "$main" 2> /dev/null || xdotool windowfocus --sync "$main"
+after "Ardour's main window took the keyboard"
+
+click_switch
+sleep 1
+after "a click on the auto-scan switch"
+
+# The STATIC knob's middle, a click without a drag.
+xdotool mousemove $((left + 82)) $((top + 400)) click 1
+sleep 1
+after "a click on the STATIC knob"
+
+# The tuning slider (116, 230, 568 x 36 in the editor): 80 px to the right.
+xdotool mousemove $((left + 300)) $((top + 248)) mousedown 1
+for step in 1 2 3 4; do
+  xdotool mousemove $((left + 300 + 20 * step)) $((top + 248))
+  sleep 0.1
+done
+xdotool mouseup 1
+sleep 1
+after "a drag on the tuning slider"
+
+# STATIC's value box (70 x 18, below the knob): a double-click opens it for typing.
+static_of_saved_session () {
+  first_plugin "$session/scanner.ardour" > "$work/saved.xml"
+  if [ "$kind" = VST3 ]; then
+    awk -v v="$(vst3_value_of "$work/saved.xml" 65696890)" 'BEGIN { printf "%.1f", v * 100 }'
+  else
+    lv2_state_text "$work/saved.xml" | grep -o 'id="staticAmt" value="[0-9.]*' | grep -o '[0-9.]*$'
+  fi
+}
+
+type_into_static () {
+  local text="$1" expected="$2" saved
+  xdotool mousemove $((left + 82)) $((top + 475)) click --repeat 2 --delay 80 1
+  sleep 0.5
+  xdotool type --delay 50 "$text"
+  xdotool key Return
+  sleep 1
+  after "typing \"$text\" and Return into STATIC's box"
+  save_session
+  saved=$(static_of_saved_session)
+  echo "  saved STATIC: $saved %"
+  awk -v a="$saved" -v b="$expected" 'BEGIN { d = a - b; if (d < 0) d = -d; exit (d < 0.05 ? 0 : 1) }' \
+    || fail "\"$text\" typed into STATIC's box saved STATIC as $saved %, not $expected %"
+}
+
+type_into_static 25 25.0
+type_into_static 250 100.0 # clamped to the range
+type_into_static abc 100.0 # no number: unchanged
+
+xdotool key --window "$main" ctrl+q
+quits_within "$ardour_pid" 15 || fail "Ardour did not quit on Ctrl+Q"
+wait "$ardour_pid" || fail "Ardour quit with status $?"
+ardour_pid=""
+echo "ardour-keyboard-check ($kind, $manager): passed in $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s"
