@@ -16,7 +16,7 @@ fi
 
 fail () {
   echo "ardour-gui-check ($kind): $*" >&2
-  [ -f "$work/ardour.log" ] && grep -i -E "error|ombrel|scanner" "$work/ardour.log" | head -n 20 | sed 's/^/  ardour: /' >&2
+  ardour_log_excerpt
   exit 1
 }
 source "$here/ardour-common.sh"
@@ -85,8 +85,5 @@ else
   echo "saved: the plug-in's LV2 state string changed"
 fi
 
-xdotool key --window "$main" ctrl+q
-quits_within "$ardour_pid" 15 || fail "Ardour did not quit on Ctrl+Q"
-wait "$ardour_pid" || fail "Ardour quit with status $?"
-ardour_pid=""
+quit_ardour
 echo "ardour-gui-check ($kind): passed in $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s"

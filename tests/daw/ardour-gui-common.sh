@@ -4,6 +4,20 @@
 # session saved. Positions are those of a fresh layout on a 1600 x 1000 screen, taken from
 # Ardour's main window wherever a window manager put it.
 
+# What Ardour logged about errors and the plug-in, for a failure's report.
+ardour_log_excerpt () {
+  [ -f "$work/ardour.log" ] && grep -i -E "error|ombrel|scanner" "$work/ardour.log" | head -n 20 | sed 's/^/  ardour: /' >&2
+  return 0
+}
+
+# Ctrl+Q in the main window: Ardour must quit, with status 0, within 15 s.
+quit_ardour () {
+  xdotool key --window "$main" ctrl+q
+  quits_within "$ardour_pid" 15 || fail "Ardour did not quit on Ctrl+Q"
+  wait "$ardour_pid" || fail "Ardour quit with status $?"
+  ardour_pid=""
+}
+
 # The absolute position of a window's top-left corner on the screen, as "X Y".
 window_origin () {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'

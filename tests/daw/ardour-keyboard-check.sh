@@ -17,7 +17,7 @@ fi
 
 fail () {
   echo "ardour-keyboard-check ($kind, $manager): $*" >&2
-  [ -f "$work/ardour.log" ] && grep -i -E "error|ombrel|scanner" "$work/ardour.log" | head -n 20 | sed 's/^/  ardour: /' >&2
+  ardour_log_excerpt
   exit 1
 }
 source "$here/ardour-common.sh"
@@ -119,8 +119,5 @@ type_into_static 25 25.0
 type_into_static 250 100.0 # clamped to the range
 type_into_static abc 100.0 # no number: unchanged
 
-xdotool key --window "$main" ctrl+q
-quits_within "$ardour_pid" 15 || fail "Ardour did not quit on Ctrl+Q"
-wait "$ardour_pid" || fail "Ardour quit with status $?"
-ardour_pid=""
+quit_ardour
 echo "ardour-keyboard-check ($kind, $manager): passed in $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s"
