@@ -100,10 +100,34 @@ static_of_saved_session () {
   fi
 }
 
+# Whether STATIC's box (70 x 18 at 47, 466 in the editor) shows its text editor: a light grey
+# frame and text, where the closed box shows purple text only. Waits up to 3 s for it (the host
+# may be busy drawing when the click arrives).
+box_opens () {
+  local grey
+  for _ in $(seq 30); do
+    grey=$(import -window root -crop "70x18+$((left + 47))+$((top + 466))" +repage -depth 8 txt:- \
+      | sed -n 's/^[0-9]*,[0-9]*: *(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3/p' \
+      | awk '{ hi = $1; lo = $1; if ($2 > hi) hi = $2; if ($3 > hi) hi = $3; if ($2 < lo) lo = $2; if ($3 < lo) lo = $3
+               if (lo > 120 && hi - lo < 40) n++ } END { print n + 0 }')
+    [ "$grey" -gt 40 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 type_into_static () {
-  local text="$1" expected="$2" saved
-  xdotool mousemove $((left + 82)) $((top + 475)) click --repeat 2 --delay 80 1
-  sleep 0.5
+  local text="$1" expected="$2" saved attempt
+  # Ardour, busy or being given the focus by a window manager, can take the keyboard back from a
+  # box that has only just opened, which closes it (as a click elsewhere would): a user clicks
+  # again. The box must open, and stay open, within three double-clicks.
+  for attempt in 1 2 3 4; do
+    [ "$attempt" -le 3 ] || fail "three double-clicks on STATIC's box did not keep it open for typing"
+    xdotool mousemove $((left + 82)) $((top + 475)) click --repeat 2 --delay 80 1
+    box_opens && sleep 0.3 && box_opens && break
+    echo "  the box did not stay open (attempt $attempt)"
+    sleep 1
+  done
   xdotool type --delay 50 "$text"
   xdotool key Return
   sleep 1
