@@ -1,18 +1,19 @@
-// preset-generator: writes the factory bank as files hosts read, from the one table in
-// FactoryPresets.cpp: a .vstpreset per preset into a folder, and the presets of the LV2 bundle.
-//   preset-generator VST3_FOLDER LV2_BUNDLE LV2_URI
+// preset-generator: writes the files hosts read, from the one table in FactoryPresets.cpp and
+// the processor's parameter list: a .vstpreset per preset into a folder, and the LV2 bundle's
+// Turtle files (its ports and its presets).
+//   preset-generator VST3_FOLDER LV2_BUNDLE LV2_URI LV2_BINARY
 
 #include "FactoryPresets.h"
-#include "Lv2Presets.h"
 #include "VstPresetFile.h"
+#include "lv2/Lv2Turtle.h"
 
 #include <iostream>
 
 int main (int argc, char* argv[])
 {
-    if (argc != 4)
+    if (argc != 5)
     {
-        std::cerr << "usage: preset-generator VST3_FOLDER LV2_BUNDLE LV2_URI\n";
+        std::cerr << "usage: preset-generator VST3_FOLDER LV2_BUNDLE LV2_URI LV2_BINARY\n";
         return 2;
     }
 
@@ -42,9 +43,15 @@ int main (int argc, char* argv[])
         }
     }
 
+    juce::Array<Lv2Turtle::Preset> lv2Presets;
+
+    for (const auto& preset : FactoryPresets::all())
+        lv2Presets.add ({ preset.name, preset.description, FactoryPresets::values (preset) });
+
+    const Lv2Turtle turtle { juce::String (juce::CharPointer_UTF8 (argv[3])), juce::String (juce::CharPointer_UTF8 (argv[4])), lv2Presets };
     juce::String error;
 
-    if (! Lv2Presets::writeInto (lv2Bundle, juce::CharPointer_UTF8 (argv[3]), error))
+    if (! turtle.writeInto (lv2Bundle, error))
     {
         std::cerr << "preset-generator: " << error << "\n";
         return 1;

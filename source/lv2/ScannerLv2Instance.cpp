@@ -1,0 +1,169 @@
+#include "lv2/ScannerLv2Instance.h"
+
+#include "lv2/Lv2HostOptions.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    // The band-pass's highest cutoff (3.2 kHz) must stay below half the rate.
+    constexpr double lowestRate = 8000.0;
+    constexpr double highestRate = 768000.0;
+
+    thread_local bool applyingHostValues = false;
+
+    std::unique_ptr<ScannerProcessor> createProcessorAsLv2()
+    {
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_LV2;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+        auto processor = std::make_unique<ScannerProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        return processor;
+    }
+} // namespace
+
+bool ScannerLv2Instance::canRunAt (double rate) noexcept
+{
+    return std::isfinite (rate) && rate >= lowestRate && rate <= highestRate;
+}
+
+std::unique_ptr<ScannerLv2Instance> ScannerLv2Instance::create (double rate, const LV2_Feature* const* features)
+{
+    if (! canRunAt (rate))
+        return nullptr;
+
+    const Lv2HostOptions options (features);
+    return std::unique_ptr<ScannerLv2Instance> (new ScannerLv2Instance (rate, options.blockSizeToPrepare()));
+}
+
+ScannerLv2Instance::ScannerLv2Instance (double rate, int blockSizeToPrepare)
+    : processor (createProcessorAsLv2()), sampleRate (rate), blockSize (blockSizeToPrepare)
+{
+    const auto& all = processor->getParameters();
+    jassert ((uint32_t) all.size() == Lv2Ports::numControls);
+
+    for (size_t k = 0; k < parameters.size(); ++k)
+    {
+        parameters[k] = dynamic_cast<juce::RangedAudioParameter*> (all[(int) k]);
+        appliedPortValues[k] = std::numeric_limits<float>::quiet_NaN();
+    }
+
+    // A host may run without activating first; the instance is ready for that too.
+    activate();
+}
+
+ScannerLv2Instance::~ScannerLv2Instance()
+{
+    processor->releaseResources();
+}
+
+void ScannerLv2Instance::activate()
+{
+    buffer.setSize (2, blockSize);
+    processor->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+}
+
+int ScannerLv2Instance::portOf (const juce::AudioProcessorParameter& parameter) const noexcept
+{
+    for (size_t k = 0; k < parameters.size(); ++k)
+        if (parameters[k] == &parameter)
+            return (int) (Lv2Ports::firstControl + k);
+
+    return -1;
+}
+
+bool ScannerLv2Instance::isApplyingHostValues() noexcept
+{
+    return applyingHostValues;
+}
+
+void ScannerLv2Instance::connectPort (uint32_t port, void* data) noexcept
+{
+    if (Lv2Ports::isControl (port))
+        controlPorts[port - Lv2Ports::firstControl] = static_cast<const float*> (data);
+    else if (port == Lv2Ports::audioInLeft || port == Lv2Ports::audioInRight)
+        audioIn[port - Lv2Ports::audioInLeft] = static_cast<const float*> (data);
+    else if (port == Lv2Ports::audioOutLeft || port == Lv2Ports::audioOutRight)
+        audioOut[port - Lv2Ports::audioOutLeft] = static_cast<float*> (data);
+    else if (port == Lv2Ports::dialInUse)
+        dialInUsePort = static_cast<float*> (data);
+    else if (port == Lv2Ports::receivedStation)
+        receivedStationPort = static_cast<float*> (data);
+    else if (port == Lv2Ports::signalStrength)
+        signalStrengthPort = static_cast<float*> (data);
+}
+
+void ScannerLv2Instance::run (uint32_t numSamples) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+    applyControlPorts();
+
+    // Longer runs than the block prepared for go through in pieces.
+    for (uint32_t offset = 0; offset < numSamples;)
+    {
+        const auto length = (int) std::min<uint32_t> (numSamples - offset, (uint32_t) blockSize);
+        processPiece (offset, length);
+        offset += (uint32_t) length;
+    }
+
+    if (numSamples > 0)
+        publishReadouts();
+}
+
+void ScannerLv2Instance::applyControlPorts() noexcept
+{
+    const juce::ScopedValueSetter<bool> fromHost (applyingHostValues, true);
+
+    for (size_t k = 0; k < parameters.size(); ++k)
+    {
+        if (controlPorts[k] == nullptr || parameters[k] == nullptr)
+            continue;
+
+        // Only a port that moved is applied: a change made in the editor stands until the
+        // host writes that port again.
+        const auto value = *controlPorts[k];
+
+        if (! std::isfinite (value) || value == appliedPortValues[k])
+            continue;
+
+        appliedPortValues[k] = value;
+        auto& parameter = *parameters[k];
+        const auto normalised = parameter.convertTo0to1 (parameter.getNormalisableRange().snapToLegalValue (value));
+
+        if (normalised != parameter.getValue())
+            parameter.setValueNotifyingHost (normalised);
+    }
+}
+
+void ScannerLv2Instance::processPiece (uint32_t offset, int length) noexcept
+{
+    // The host may hand the same memory in and out: copy in before anything is written.
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        if (const auto* in = audioIn[(size_t) channel])
+            buffer.copyFrom (channel, 0, in + offset, length);
+        else
+            buffer.clear (channel, 0, length);
+    }
+
+    juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 2, length);
+    processor->processBlock (piece, noMidi);
+
+    for (int channel = 0; channel < 2; ++channel)
+        if (auto* out = audioOut[(size_t) channel])
+            juce::FloatVectorOperations::copy (out + offset, piece.getReadPointer (channel), length);
+}
+
+void ScannerLv2Instance::publishReadouts() noexcept
+{
+    if (dialInUsePort != nullptr)
+        *dialInUsePort = processor->currentDial.load();
+
+    if (receivedStationPort != nullptr)
+        *receivedStationPort = (float) (processor->currentStation.load() + 1);
+
+    if (signalStrengthPort != nullptr)
+        *signalStrengthPort = processor->signalStrength.load();
+}

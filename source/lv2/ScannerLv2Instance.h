@@ -1,0 +1,66 @@
+#pragma once
+
+#include "lv2/Lv2MessageLoop.h"
+#include "lv2/Lv2Ports.h"
+#include "processor/ScannerProcessor.h"
+
+#include <lv2/core/lv2.h>
+
+#include <array>
+#include <memory>
+
+/** One LV2 instance of the plug-in: the processor, fed from plain audio and control ports.
+    A control port's value reaches the processor at the start of the run in which it changed,
+    through the same parameter calls the VST3 build makes; the processor's readouts go out on
+    three output ports after each run. */
+class ScannerLv2Instance
+{
+public:
+    /** nullptr for a rate the plug-in cannot run at. */
+    static std::unique_ptr<ScannerLv2Instance> create (double sampleRate, const LV2_Feature* const* features);
+
+    ~ScannerLv2Instance();
+
+    static bool canRunAt (double sampleRate) noexcept;
+
+    void connectPort (uint32_t port, void* data) noexcept;
+    void activate();
+    void run (uint32_t numSamples) noexcept;
+
+    ScannerProcessor& getProcessor() noexcept { return *processor; }
+
+    /** The control port this parameter is published on, or -1. */
+    int portOf (const juce::AudioProcessorParameter& parameter) const noexcept;
+
+    /** True on a thread that is handing the host's port values to the processor: changes it
+        makes came from the host and must not be written back to it. */
+    static bool isApplyingHostValues() noexcept;
+
+private:
+    ScannerLv2Instance (double sampleRate, int blockSize);
+
+    void applyControlPorts() noexcept;
+    void processPiece (uint32_t offset, int length) noexcept;
+    void publishReadouts() noexcept;
+
+    // Order matters: the framework and its message thread outlive the processor.
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    Lv2MessageLoop messageLoop { Lv2MessageLoop::Driver::ownThread };
+    std::unique_ptr<ScannerProcessor> processor;
+
+    const double sampleRate;
+    const int blockSize;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer noMidi;
+
+    std::array<juce::RangedAudioParameter*, Lv2Ports::numControls> parameters {};
+    std::array<const float*, Lv2Ports::numControls> controlPorts {};
+    std::array<float, Lv2Ports::numControls> appliedPortValues {};
+    std::array<const float*, 2> audioIn {};
+    std::array<float*, 2> audioOut {};
+    float* dialInUsePort = nullptr;
+    float* receivedStationPort = nullptr;
+    float* signalStrengthPort = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScannerLv2Instance)
+};

@@ -1,0 +1,148 @@
+#include "lv2/ScannerLv2Ui.h"
+
+ScannerLv2Ui::ScannerLv2Ui (ScannerLv2Instance& instanceToShow, void* parentWindow, HostCalls hostCalls, float scaleFactor)
+    : instance (instanceToShow), host (hostCalls), editor (instance.getProcessor().createEditorIfNeeded())
+{
+    setOpaque (true);
+
+    if (editor != nullptr)
+    {
+        addAndMakeVisible (*editor);
+        editor->addComponentListener (this);
+        editor->setScaleFactor (scaleFactor);
+    }
+
+    addToDesktop (0, parentWindow);
+    setVisible (true);
+    askHostForSize();
+    instance.getProcessor().addListener (this);
+}
+
+ScannerLv2Ui::~ScannerLv2Ui()
+{
+    instance.getProcessor().removeListener (this);
+
+    if (editor != nullptr)
+        editor->removeComponentListener (this);
+
+    editor.reset();
+    removeFromDesktop();
+}
+
+void ScannerLv2Ui::portEvent (uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer)
+{
+    // Control ports speak the float protocol (format 0), one float each.
+    if (! Lv2Ports::isControl (port) || format != 0 || bufferSize != sizeof (float) || buffer == nullptr)
+        return;
+
+    const auto value = *static_cast<const float*> (buffer);
+    auto* parameter =
+        dynamic_cast<juce::RangedAudioParameter*> (instance.getProcessor().getParameters()[(int) (port - Lv2Ports::firstControl)]);
+
+    if (parameter == nullptr || ! std::isfinite (value))
+        return;
+
+    const auto normalised = parameter->convertTo0to1 (parameter->getNormalisableRange().snapToLegalValue (value));
+
+    if (normalised != parameter->getValue())
+    {
+        const juce::ScopedValueSetter<bool> fromHost (receivingHostValue, true);
+        parameter->setValueNotifyingHost (normalised);
+    }
+}
+
+void ScannerLv2Ui::idle()
+{
+    eventLoop.processPendingEvents();
+}
+
+void ScannerLv2Ui::resizeByHost (int width, int height)
+{
+    const juce::ScopedValueSetter<bool> forHost (resizingForHost, true);
+    setSize (width, height);
+}
+
+void ScannerLv2Ui::setScale (float scaleFactor)
+{
+    if (editor != nullptr)
+        editor->setScaleFactor (scaleFactor);
+
+    askHostForSize();
+}
+
+void ScannerLv2Ui::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+void ScannerLv2Ui::resized()
+{
+    if (editor == nullptr)
+        return;
+
+    const juce::ScopedValueSetter<bool> forHost (resizingForHost, true);
+    const auto area = editor->getLocalArea (this, getLocalBounds());
+    editor->setBoundsConstrained ({ area.getWidth(), area.getHeight() });
+}
+
+bool ScannerLv2Ui::isEditorChange() const noexcept
+{
+    const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    return ! receivingHostValue && ! ScannerLv2Instance::isApplyingHostValues() && messages != nullptr
+           && messages->isThisTheMessageThread();
+}
+
+void ScannerLv2Ui::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
+{
+    if (! isEditorChange() || host.write == nullptr)
+        return;
+
+    auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (instance.getProcessor().getParameters()[index]);
+
+    if (parameter == nullptr)
+        return;
+
+    const auto port = (uint32_t) instance.portOf (*parameter);
+    const auto value = parameter->convertFrom0to1 (newValue);
+    host.write (host.controller, port, sizeof (value), 0, &value);
+}
+
+void ScannerLv2Ui::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
+{
+    touch (index, true);
+}
+
+void ScannerLv2Ui::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
+{
+    touch (index, false);
+}
+
+void ScannerLv2Ui::touch (int index, bool grabbed)
+{
+    if (host.touch == nullptr || host.touch->touch == nullptr || ! isEditorChange())
+        return;
+
+    if (auto* parameter = instance.getProcessor().getParameters()[index])
+        if (const auto port = instance.portOf (*parameter); port >= 0)
+            host.touch->touch (host.touch->handle, (uint32_t) port, grabbed);
+}
+
+void ScannerLv2Ui::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    if (wasResized && ! resizingForHost)
+        askHostForSize();
+}
+
+void ScannerLv2Ui::askHostForSize()
+{
+    if (editor == nullptr)
+        return;
+
+    const auto size = getLocalArea (editor.get(), editor->getLocalBounds());
+
+    if (host.resize != nullptr && host.resize->ui_resize != nullptr)
+        host.resize->ui_resize (host.resize->handle, size.getWidth(), size.getHeight());
+
+    const juce::ScopedValueSetter<bool> forHost (resizingForHost, true);
+    setSize (size.getWidth(), size.getHeight());
+}
