@@ -12,9 +12,10 @@ ScannerLv2Ui::ScannerLv2Ui (ScannerLv2Instance& instanceToShow, void* parentWind
         editor->setScaleFactor (scaleFactor);
     }
 
+    // The window has the editor's size from the start: hosts size their frame by it.
+    askHostForSize();
     addToDesktop (0, parentWindow);
     setVisible (true);
-    askHostForSize();
     instance.getProcessor().addListener (this);
 }
 

@@ -32,24 +32,14 @@ create_session "$kind" "$samples"
 write_input "$samples"
 
 render_session
-if [ "$kind" = VST3 ]; then
-  check_param Station 0 0.58; check_param Station 1 0; check_param Station 2 1; check_param Station 3 0; check_param Station 6 1
-  check_param Between 0 0.31; check_param Between 1 0; check_param Between 6 1
-  check_param Dry 0 0.4; check_param Dry 1 0.5; check_param Dry 5 0.7; check_param Dry 6 0
-  echo "recall: no unknown processor, every parameter back to its step"
-else
-  echo "recall: no unknown processor (LV2 parameters are patch properties that Lua cannot set: defaults kept)"
-fi
+check_param Station 0 0.58; check_param Station 1 0; check_param Station 2 1; check_param Station 3 0; check_param Station 6 1
+check_param Between 0 0.31; check_param Between 1 0; check_param Between 6 1
+check_param Dry 0 0.4; check_param Dry 1 0.5; check_param Dry 5 0.7; check_param Dry 6 0
+echo "recall: no unknown processor, every parameter back to its step"
 
-if [ "$kind" = VST3 ]; then
-  judge Station station=3
-  judge Between unheard
-  judge Dry unchanged
-else
-  judge Station processed
-  judge Between processed
-  judge Dry processed
-fi
+judge Station station=3
+judge Between unheard
+judge Dry unchanged
 
 # A session-sized case: 24 tracks with the plug-in, saved, reloaded and bounced.
 export SCANNER_SESSION_DIR="$work/large"

@@ -66,11 +66,13 @@ render_session () {
 }
 
 # A parameter that render_session read back is its expected normalised value, to its step
-# (0.001 for the dial, 0.001 of the range for the others).
+# (0.001 for the dial, 0.001 of the range for the others). The LV2 build's ports hold plain
+# values: its percentages (every parameter but the dial, 0, and the switch, 4) are divided by 100.
 check_param () {
   local track="$1" index="$2" expected="$3"
-  local got
-  got=$(awk -v t="$track" -v i="$index" '$1 == "PARAM" && $2 == t && $3 == i { print $4 }' "$work/render.log")
+  local got scale=1
+  [ "$SCANNER_PLUGIN_TYPE" = LV2 ] && [ "$index" != 0 ] && [ "$index" != 4 ] && scale=100
+  got=$(awk -v t="$track" -v i="$index" -v s="$scale" '$1 == "PARAM" && $2 == t && $3 == i { print $4 / s }' "$work/render.log")
   [ -n "$got" ] || fail "no value for $track parameter $index"
   awk -v a="$got" -v b="$expected" 'BEGIN { d = a - b; if (d < 0) d = -d; exit (d <= 0.0011 ? 0 : 1) }' \
     || fail "$track parameter $index came back as $got, not $expected"

@@ -64,7 +64,6 @@ sleep 1
 
 cp "$session/scanner.ardour" "$work/before.ardour"
 first_plugin "$work/before.ardour" > "$work/before.xml"
-lv2_before=$([ "$kind" = LV2 ] && lv2_state_of "$work/before.xml" || true)
 
 # Ctrl+S in the main window saves the session with what the editor set.
 save_session
@@ -80,9 +79,14 @@ if [ "$kind" = VST3 ]; then
   awk -v a="$static_after" 'BEGIN { exit (a > 0.05 ? 0 : 1) }' || fail "the knob drag did not reach the saved STATIC value"
   awk -v a="$scan_after" 'BEGIN { exit (a > 0.5 ? 0 : 1) }' || fail "the click did not reach the saved AUTO SCAN value"
 else
-  [ -n "$lv2_before" ] || fail "no saved LV2 state before"
-  [ "$lv2_before" != "$(lv2_state_of "$work/after.xml")" ] || fail "the click and the drag did not change the saved LV2 state"
-  echo "saved: the plug-in's LV2 state string changed"
+  # The editor wrote its changes to the host's control ports, which the session saves.
+  static_before=$(lv2_port_value "$work/before.xml" staticAmt)
+  static_after=$(lv2_port_value "$work/after.xml" staticAmt)
+  scan_after=$(lv2_port_value "$work/after.xml" autoScan)
+  [ -n "$static_before" ] && [ -n "$static_after" ] && [ -n "$scan_after" ] || fail "the saved session holds no port values"
+  echo "saved: STATIC port $static_before -> $static_after %, AUTO SCAN port $(lv2_port_value "$work/before.xml" autoScan) -> $scan_after"
+  awk -v a="$static_before" -v b="$static_after" 'BEGIN { exit (a != b ? 0 : 1) }' || fail "the knob drag did not reach the saved STATIC port"
+  awk -v a="$scan_after" 'BEGIN { exit (a > 0.5 ? 0 : 1) }' || fail "the click did not reach the saved AUTO SCAN port"
 fi
 
 quit_ardour

@@ -90,32 +90,10 @@ save_session () {
 # The first processor of the plug-in in a saved session is the Station track's.
 first_plugin () { awk '/<Processor .*name="Ombrel Korrin Scanner"/ { on = 1 } on { print } on && /<\/Processor>/ { exit }' "$1"; }
 
-# The framework's LV2 state is a string of the plug-in's own state chunk, in the state
-# folder the session names for the processor.
-lv2_state_of () {
-  local dir id
-  dir=$(sed -n 's/.*<lv2 .*state-dir="\([^"]*\)".*/\1/p' "$1" | head -n 1)
-  id=$(sed -n 's/.*<Processor id="\([0-9]*\)" name="Ombrel Korrin Scanner".*/\1/p' "$1" | head -n 1)
-  grep -o 'StateString> "[^"]*"' "$session/plugins/$id/$dir/state.ttl"
-}
-
-# The plug-in's state chunk (its XML) inside that string, which holds it in the framework's
-# base-64 form: "SIZE." and then six bits a character, least significant first.
-lv2_state_text () {
-  lv2_state_of "$1" | sed 's/^StateString> "[0-9]*\.//; s/"$//' | awk '
-    BEGIN { table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+" }
-    {
-      for (i = 1; i <= length($0); i++) {
-        v = index(table, substr($0, i, 1)) - 1
-        if (v < 0) continue
-        acc += v * 2 ^ bits
-        bits += 6
-        while (bits >= 8) {
-          b = acc % 256; acc = int(acc / 256); bits -= 8
-          if (b >= 32 && b < 127) printf "%c", b
-        }
-      }
-    }'
+# A control port's value as Ardour saved it for the LV2 build (a Port element of the plug-in's
+# lv2 node), in the port's own units.
+lv2_port_value () {
+  sed -n "s/.*<Port symbol=\"$2\" value=\"\([^\"]*\)\".*/\1/p" "$1" | head -n 1
 }
 
 # A VST3 parameter's saved normalised value, by the ID VST3 hosts store it under.

@@ -96,7 +96,7 @@ static_of_saved_session () {
   if [ "$kind" = VST3 ]; then
     awk -v v="$(vst3_value_of "$work/saved.xml" 65696890)" 'BEGIN { printf "%.1f", v * 100 }'
   else
-    lv2_state_text "$work/saved.xml" | grep -o 'id="staticAmt" value="[0-9.]*' | grep -o '[0-9.]*$'
+    awk -v v="$(lv2_port_value "$work/saved.xml" staticAmt)" 'BEGIN { printf "%.1f", v }'
   fi
 }
 

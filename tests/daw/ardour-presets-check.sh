@@ -48,30 +48,22 @@ if [ "$kind" = VST3 ]; then
   echo "session: the Preset track's saved state replaced by \"$preset.vstpreset\""
 else
   grep -q "^LOADED true$" "$work/create.log" || { cat "$work/create.log"; fail "Ardour did not load the LV2 preset"; }
-  # What Ardour saved for the plug-in after loading is the preset's own state, byte for byte.
-  wanted="$(grep -A8 "rdfs:label \"$preset\"" "$bundle/presets.ttl" | sed -n 's/.*:StateString> "\([^"]*\)".*/\1/p' | head -n 1)"
-  [ -n "$wanted" ] || fail "presets.ttl has no state for $preset"
-  carrying="$(grep -rlF "\"$wanted\"" "$session/plugins" | wc -l)"
-  [ "$carrying" -eq 1 ] || fail "$carrying saved plug-in states carry the preset's, not exactly the Preset track's"
-  echo "load_preset: \"$preset\" loaded; the state Ardour saved for the Preset track is the preset's own"
+  echo "load_preset: \"$preset\" loaded into the Preset track"
 fi
 
 write_input "$samples"
 render_session
 
-if [ "$kind" = VST3 ]; then
-  # The preset's values as `scanner-host presets` prints them, normalised as the host sees them.
-  read -r dial static signal lofi scan rate mix < <("$host" presets | awk -v p="$preset" 'index($0, p) == 1 { $0 = substr($0, 24); print $1, $2, $3, $4, $5, $6, $7 }')
-  check_param Preset 0 "$dial"; check_param Preset 1 "$(awk -v v="$static" 'BEGIN { print v / 100 }')"
-  check_param Preset 2 "$(awk -v v="$signal" 'BEGIN { print v / 100 }')"; check_param Preset 3 "$(awk -v v="$lofi" 'BEGIN { print v / 100 }')"
-  check_param Preset 4 "$([ "$scan" = on ] && echo 1 || echo 0)"; check_param Preset 5 "$(awk -v v="$rate" 'BEGIN { print v / 100 }')"
-  check_param Preset 6 "$(awk -v v="$mix" 'BEGIN { print v / 100 }')"
-  check_param Default 0 0.5; check_param Default 1 0.4; check_param Default 2 0.6; check_param Default 6 1
-  echo "recall: \"$preset\" read back through Ardour as dial $dial, static $static, signal $signal, lofi $lofi," \
-    "auto-scan $scan, scan rate $rate, mix $mix; the Default track kept the defaults"
-else
-  echo "recall: the reloaded session bounces as below (LV2 parameters are patch properties Lua cannot read)"
-fi
+# The preset's values as `scanner-host presets` prints them, normalised as a VST3 host sees them
+# (check_param scales them for the LV2 build's plain port values).
+read -r dial static signal lofi scan rate mix < <("$host" presets | awk -v p="$preset" 'index($0, p) == 1 { $0 = substr($0, 24); print $1, $2, $3, $4, $5, $6, $7 }')
+check_param Preset 0 "$dial"; check_param Preset 1 "$(awk -v v="$static" 'BEGIN { print v / 100 }')"
+check_param Preset 2 "$(awk -v v="$signal" 'BEGIN { print v / 100 }')"; check_param Preset 3 "$(awk -v v="$lofi" 'BEGIN { print v / 100 }')"
+check_param Preset 4 "$([ "$scan" = on ] && echo 1 || echo 0)"; check_param Preset 5 "$(awk -v v="$rate" 'BEGIN { print v / 100 }')"
+check_param Preset 6 "$(awk -v v="$mix" 'BEGIN { print v / 100 }')"
+check_param Default 0 0.5; check_param Default 1 0.4; check_param Default 2 0.6; check_param Default 6 1
+echo "recall: \"$preset\" read back through Ardour as dial $dial, static $static, signal $signal, lofi $lofi," \
+  "auto-scan $scan, scan rate $rate, mix $mix; the Default track kept the defaults"
 
 judge Default unheard
 judge Preset processed

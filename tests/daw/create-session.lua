@@ -10,7 +10,8 @@ local kind = os.getenv ("SCANNER_PLUGIN_TYPE") == "LV2" and ARDOUR.PluginType.LV
 local samples = tonumber (os.getenv ("SCANNER_SAMPLES"))
 
 -- Parameter values by the plug-in's index (dial, staticAmt, signal, lofi, autoScan, scanRate,
--- mix), normalised: the host sees them as 0..1.
+-- mix), normalised (0..1). A VST3 host sees them so; the LV2 build's control ports take plain
+-- values, the percentages 0..100.
 local setups = {
 	{ name = "Station", values = { [0] = 0.58, [1] = 0.0, [2] = 1.0, [3] = 0.0, [6] = 1.0 } },
 	{ name = "Between", values = { [0] = 0.31, [1] = 0.0, [2] = 1.0, [3] = 0.0, [6] = 1.0 } },
@@ -21,6 +22,11 @@ if os.getenv ("SCANNER_SESSION_MODE") == "presets" then
 	setups = { { name = "Preset", values = {}, preset = os.getenv ("SCANNER_PRESET") }, { name = "Default", values = {} } }
 end
 
+local function host_value (index, normalised)
+	local percent = index == 1 or index == 2 or index == 3 or index == 5 or index == 6
+	return (kind == ARDOUR.PluginType.LV2 and percent) and normalised * 100 or normalised
+end
+
 assert (create_session (dir, "scanner", 48000), "cannot create the session")
 
 local tracks = {}
@@ -29,10 +35,8 @@ for _, setup in ipairs (setups) do
 	local proc = ARDOUR.LuaAPI.new_plugin (Session, plugin, kind, "")
 	assert (not proc:isnil (), "the host cannot make the plug-in " .. plugin)
 	assert (track:add_processor_by_index (proc, 0, nil, true) == 0, "cannot insert the plug-in")
-	-- LV2: the framework publishes parameters as patch properties, which Lua's
-	-- set_processor_param (control ports only) cannot reach; the plug-in keeps its defaults.
-	for index, value in pairs (kind == ARDOUR.PluginType.LV2 and {} or setup.values) do
-		assert (ARDOUR.LuaAPI.set_processor_param (proc, index, value), "cannot set parameter " .. index)
+	for index, value in pairs (setup.values) do
+		assert (ARDOUR.LuaAPI.set_processor_param (proc, index, host_value (index, value)), "cannot set parameter " .. index)
 	end
 	if setup.preset then
 		local plugin = proc:to_insert ():plugin (0)

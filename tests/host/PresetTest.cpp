@@ -222,7 +222,7 @@ TEST (Presets, theLv2BundleListsTheTwelveByLabelAndEachCarriesItsValues)
     EXPECT_FALSE (info.contains ("Author Homepage:")) << "the plug-in gives no homepage: none may be listed\n" << info;
     EXPECT_TRUE (info.contains ("Author:            Halvessa")) << info;
 
-    // Each preset's state, as the LV2 wrapper will restore it, gives the table's values.
+    // Each preset sets the seven control ports, by symbol, to the table's values.
     const auto turtle = bundle.getChildFile ("presets.ttl").loadFileAsString();
 
     for (size_t k = 0; k < FactoryPresets::all().size(); ++k)
@@ -230,13 +230,18 @@ TEST (Presets, theLv2BundleListsTheTwelveByLabelAndEachCarriesItsValues)
         const auto& preset = FactoryPresets::all()[k];
         SCOPED_TRACE (preset.name);
         const auto statement =
-            turtle.fromFirstOccurrenceOf ("<" + juce::String (SCANNER_LV2_URI) + ":preset" + juce::String (k + 1) + ">", false, false);
-        EXPECT_TRUE (statement.upToFirstOccurrenceOf ("] .", false, false).contains ("rdfs:label \"" + juce::String (preset.name) + "\""));
-        const auto encoded = statement.fromFirstOccurrenceOf (":StateString> \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
-        juce::MemoryBlock state;
-        ASSERT_TRUE (state.fromBase64Encoding (encoded));
+            turtle.fromFirstOccurrenceOf ("<" + juce::String (SCANNER_LV2_URI) + ":preset" + juce::String (k + 1) + ">", false, false)
+                .upToFirstOccurrenceOf ("] .", false, false);
+        EXPECT_TRUE (statement.contains ("rdfs:label \"" + juce::String (preset.name) + "\""));
+        const auto values = tableValues (preset);
 
-        expectStateGivesThePresetsValues (state, preset);
+        for (size_t i = 0; i < 7; ++i)
+        {
+            const auto port = statement.fromFirstOccurrenceOf ("lv2:symbol \"" + juce::String (parameterOrder[i]) + "\"", false, false);
+            ASSERT_TRUE (port.isNotEmpty()) << parameterOrder[i] << " has no value";
+            const auto value = port.fromFirstOccurrenceOf ("pset:value", false, false).upToFirstOccurrenceOf (";", false, false).trim();
+            EXPECT_NEAR (value.getDoubleValue(), values[i], 1.0e-4) << parameterOrder[i];
+        }
     }
 }
 
