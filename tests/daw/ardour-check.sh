@@ -40,6 +40,10 @@ echo "recall: no unknown processor, every parameter back to its step"
 judge Station station=3
 judge Between unheard
 judge Dry unchanged
+# Automation turns the dial from POACHER to MILITARY half-way through (0.2 s margins).
+grep -q "^AUTOMATED Sweep" "$work/create.log" || { cat "$work/create.log"; fail "the dial was not automated"; }
+judge_part Sweep 0.2 1.3 station=3
+judge_part Sweep 1.7 2.8 station=5
 
 # A session-sized case: 24 tracks with the plug-in, saved, reloaded and bounced.
 export SCANNER_SESSION_DIR="$work/large"

@@ -90,6 +90,18 @@ judge_quietly () {
   "$host" check --input "$work/input.wav" --rendered "$work/wet-$track.wav" --expect "$expectation" > "$work/judged.txt"
 }
 
+# Judges the part of a track's bounce from FROM to TO seconds, as judge does the whole.
+judge_part () {
+  local track="$1" from="$2" to="$3" expectation="$4"
+  echo "render of $track from $from s to $to s (expect $expectation):"
+  judge_quietly "$track" unchanged || true
+  sox -V1 "$work/wet-$track.wav" "$work/wet-$track-part.wav" trim "$from" "=$to"
+  sox -V1 "$work/input.wav" "$work/input-part.wav" trim "$from" "=$to"
+  "$host" check --input "$work/input-part.wav" --rendered "$work/wet-$track-part.wav" --expect "$expectation" > "$work/judged.txt" \
+    || { sed 's/^/  /' "$work/judged.txt"; fail "the render of $track from $from s to $to s is wrong"; }
+  sed 's/^/  /' "$work/judged.txt"
+}
+
 judge () {
   local track="$1" expectation="$2"
   echo "render of $track (expect $expectation):"

@@ -16,6 +16,8 @@ local setups = {
 	{ name = "Station", values = { [0] = 0.58, [1] = 0.0, [2] = 1.0, [3] = 0.0, [6] = 1.0 } },
 	{ name = "Between", values = { [0] = 0.31, [1] = 0.0, [2] = 1.0, [3] = 0.0, [6] = 1.0 } },
 	{ name = "Dry",     values = { [0] = 0.4,  [1] = 0.5, [5] = 0.7, [6] = 0.0 } },
+	-- The dial automated: on POACHER for the first half, on MILITARY for the second.
+	{ name = "Sweep",   values = { [1] = 0.0, [2] = 1.0, [3] = 0.0, [6] = 1.0 }, sweep = { 0.58, 0.90 } },
 }
 
 if os.getenv ("SCANNER_SESSION_MODE") == "presets" then
@@ -37,6 +39,27 @@ for _, setup in ipairs (setups) do
 	assert (track:add_processor_by_index (proc, 0, nil, true) == 0, "cannot insert the plug-in")
 	for index, value in pairs (setup.values) do
 		assert (ARDOUR.LuaAPI.set_processor_param (proc, index, host_value (index, value)), "cannot set parameter " .. index)
+	end
+	if setup.sweep then
+		-- The dial is 0..1 in both formats, so the points need no scaling. Ardour keeps the list in
+		-- beats: the step takes 50 ms, so that rounding cannot merge its two points.
+		local list, curve = ARDOUR.LuaAPI.plugin_automation (proc, 0)
+		assert (not list:isnil (), "the dial cannot be automated")
+		local half = math.floor (samples / 2)
+		for _, point in ipairs ({ { 0, setup.sweep[1] }, { half - 2400, setup.sweep[1] }, { half, setup.sweep[2] }, { samples, setup.sweep[2] } }) do
+			curve:add (Temporal.timepos_t (point[1]), point[2], false, false)
+		end
+		-- Play the list: its control is the plug-in's control named "Dial".
+		local playing = false
+		for id = 0, 32 do
+			local control = proc:to_automatable ():automation_control (Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, id), false)
+			if not control:isnil () and control:name () == "Dial" then
+				control:set_automation_state (ARDOUR.AutoState.Play)
+				playing = true
+			end
+		end
+		assert (playing, "no control named Dial")
+		print ("AUTOMATED " .. setup.name)
 	end
 	if setup.preset then
 		local plugin = proc:to_insert ():plugin (0)

@@ -47,8 +47,16 @@ namespace
             block[(size_t) i] = window[i];
 
         fft.perform (block.data(), windowSpectrum.data(), false);
-        auto best = -std::numeric_limits<float>::infinity();
+        auto best = -std::numeric_limits<double>::infinity();
         auto found = 0;
+
+        // Each lag's product is divided by the energy of the stretch it covers: raw products
+        // favour the recording's loudest stretches, which a periodic sound (a buzzer, a held
+        // note) matches in part nearly everywhere.
+        std::vector<double> energyBefore ((size_t) signalLength + 1, 0.0);
+
+        for (int i = 0; i < signalLength; ++i)
+            energyBefore[(size_t) i + 1] = energyBefore[(size_t) i] + (double) signal[i] * signal[i];
 
         for (int first = 0; first < numLags; first += lagsPerBlock)
         {
@@ -63,11 +71,18 @@ namespace
             fft.perform (spectrum.data(), products.data(), true);
 
             for (int k = 0; k < lagsPerBlock && first + k < numLags; ++k)
-                if (products[(size_t) k].real() > best)
+            {
+                const auto lag = first + k;
+                const auto end = std::min (signalLength, lag + windowLength);
+                const auto energy = energyBefore[(size_t) end] - energyBefore[(size_t) lag];
+                const auto score = products[(size_t) k].real() / std::sqrt (energy + 1.0e-9);
+
+                if (score > best)
                 {
-                    best = products[(size_t) k].real();
-                    found = first + k;
+                    best = score;
+                    found = lag;
                 }
+            }
         }
 
         return found;
@@ -133,36 +148,49 @@ RenderCheck::Verdict RenderCheck::holdsRecording (const juce::AudioBuffer<float>
     if (length < window || n < window)
         return { false, "too short to compare" };
 
-    // Search with the loudest stretch of the render: a quiet one (a pause between words)
-    // would match anywhere.
-    int windowStart = 0;
-    auto loudest = -1.0f;
-
-    for (int start = 0; start + window <= n; start += window / 2)
-    {
-        const auto rms = rendered.getRMSLevel (0, start, window);
-
-        if (rms > loudest)
-        {
-            loudest = rms;
-            windowStart = start;
-        }
-    }
-
     // The station has been playing since the plug-in was created: find where it stands.
     juce::AudioBuffer<float> looped (1, length + window);
     looped.copyFrom (0, 0, recording, 0, 0, length);
     looped.copyFrom (0, length, recording, 0, 0, window);
 
     const auto* out = rendered.getReadPointer (0);
-    const auto lag = bestLag (out + windowStart, window, looped.getReadPointer (0), looped.getNumSamples(), length);
     juce::AudioBuffer<float> aligned (1, n);
+    auto best = -2.0;
+    auto bestStart = 0;
 
-    const auto startOfRender = ((lag - windowStart) % length + length) % length;
+    // Search with the loudest stretch of each quarter of the render: a quiet one (a pause
+    // between words) would match anywhere, and a held tone matches at many places, so one
+    // stretch alone can point to the wrong place; the alignment that fits the whole render wins.
+    const auto quarter = std::max (window, n / 4);
 
-    for (int i = 0; i < n; ++i)
-        aligned.setSample (0, i, recording.getSample (0, (startOfRender + i) % length));
+    for (int from = 0; from + window <= n; from += quarter)
+    {
+        int windowStart = from;
+        auto loudest = -1.0f;
 
-    const auto r = correlation (out, aligned.getReadPointer (0), n);
-    return { r > 0.9, "correlation " + juce::String (r, 4) + " with the recording from sample " + juce::String (startOfRender) };
+        for (int start = from; start + window <= std::min (n, from + quarter + window); start += window / 2)
+        {
+            const auto rms = rendered.getRMSLevel (0, start, window);
+
+            if (rms > loudest)
+            {
+                loudest = rms;
+                windowStart = start;
+            }
+        }
+
+        const auto lag = bestLag (out + windowStart, window, looped.getReadPointer (0), looped.getNumSamples(), length);
+        const auto startOfRender = ((lag - windowStart) % length + length) % length;
+
+        for (int i = 0; i < n; ++i)
+            aligned.setSample (0, i, recording.getSample (0, (startOfRender + i) % length));
+
+        if (const auto r = correlation (out, aligned.getReadPointer (0), n); r > best)
+        {
+            best = r;
+            bestStart = startOfRender;
+        }
+    }
+
+    return { best > 0.9, "correlation " + juce::String (best, 4) + " with the recording from sample " + juce::String (bestStart) };
 }
