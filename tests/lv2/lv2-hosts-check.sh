@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The LV2 build driven by the LV2 hosts Debian ships, one row of the host table a run:
+#   validate   lv2_validate finds no error in the bundle's Turtle files
+#   lv2info    lilv lists the seven parameters as control ports with their names and ranges
+#   lv2file    lv2file renders with -p dial:0.40 -p staticAmt:0 exactly what the VST3 build renders
+#              through the host tool with the same settings (nothing is random without static)
+#   preset     lv2file renders with -P "Swedish Relay": SWEDISH is heard, at the VST3 render's level
+#   jalv       jalv (console, on a JACK dummy server), told "mix = 0", gives the input back
+#   ecasound   ecasound lists the plug-in and renders through it what lv2file renders
+# Usage: lv2-hosts-check.sh ROW BUNDLE SCANNER_HOST URI
+set -euo pipefail
+row="$1"
+bundle="$2"
+host="$3"
+uri="$4"
+
+fail () { echo "lv2-hosts-check ($row): $*" >&2; exit 1; }
+work="$(mktemp -d /tmp/scanner-lv2.XXXXXX)"
+pids=()
+cleanup () {
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2> /dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# lv2_validate splits its arguments on spaces: the bundle goes under a name without them.
+mkdir -p "$work/lv2"
+cp -r "$bundle" "$work/lv2/scanner.lv2"
+export LV2_PATH="$work/lv2" HOME="$work/home"
+mkdir -p "$HOME"
+
+# Four seconds of quiet pink noise, stereo 32-bit float at 44.1 kHz: the input of every render
+# (quiet, so that a station is heard above it).
+input="$work/input.wav"
+sox -V1 -n -r 44100 -c 2 -e floating-point -b 32 "$input" synth 4 pinknoise vol 0.05
+
+# The largest difference between two files' samples.
+largest_difference () { sox -V1 -m -v 1 "$1" -v -1 "$2" -n stat 2>&1 | awk '/^Maximum amplitude/ { a = $3 } /^Minimum amplitude/ { b = -$3 } END { print (a > b ? a : b) }'; }
+rms_db () { sox -V1 "$1" -n stat 2>&1 | awk '/^RMS +amplitude/ { printf "%.2f", 20 * log($3) / log(10) }'; }
+vst3_render () { "$host" render --input "$input" --output "$1" --bits 32 "${@:2}" > /dev/null; }
+
+# The station (0 to 5) a render correlates with best, and that correlation.
+best_station () {
+  local k correlation best=-1 station=-1
+  for k in 0 1 2 3 4 5; do
+    correlation=$("$host" check --input "$input" --rendered "$1" --expect "station=$k" | sed -n 's/.*correlation \([0-9.-]*\) with the recording.*/\1/p' || true)
+    if awk -v c="$correlation" -v b="$best" 'BEGIN { exit (c > b ? 0 : 1) }'; then best="$correlation" station=$k; fi
+  done
+  echo "$station $best"
+}
+
+case "$row" in
+  validate)
+    lv2_validate "$work/lv2/scanner.lv2/"*.ttl > "$work/validate.log" 2>&1 || true
+    summary=$(grep -E "^Found [0-9]+ errors" "$work/validate.log" || true)
+    [ -n "$summary" ] || { cat "$work/validate.log"; fail "lv2_validate printed no summary"; }
+    echo "lv2_validate: $summary"
+    [[ "$summary" == "Found 0 errors"* ]] || { grep -A4 "^error" "$work/validate.log" | head -40; fail "the Turtle files have errors"; }
+    ;;
+
+  lv2info)
+    lv2info "$uri" > "$work/info.txt" || { cat "$work/info.txt"; fail "lv2info does not know $uri"; }
+    # symbol, name, minimum, maximum, default, as the parameter list gives them.
+    while read -r symbol name minimum maximum default; do
+      port=$(awk -v s="$symbol" '/^\tPort [0-9]+:/ { block = "" } { block = block $0 "\n" } /Symbol: / && $2 == s { found = 1 } found && /^$/ { print block; exit }' "$work/info.txt")
+      [ -n "$port" ] || fail "no port $symbol"
+      for expected in "ControlPort" "InputPort" "Name:        ${name//_/ }" "Minimum:     $minimum" "Maximum:     $maximum" "Default:     $default"; do
+        grep -qF "$expected" <<< "$port" || { echo "$port"; fail "port $symbol lacks \"$expected\""; }
+      done
+      echo "port $symbol: ${name//_/ }, $minimum to $maximum, default $default"
+    done << 'TABLE'
+dial Dial 0.000000 1.000000 0.500000
+staticAmt Static 0.000000 100.000000 40.000000
+signal Signal 0.000000 100.000000 60.000000
+lofi Lo-Fi 0.000000 100.000000 50.000000
+autoScan Auto_Scan 0.000000 1.000000 0.000000
+scanRate Scan_Rate 0.000000 100.000000 30.000000
+mix Mix 0.000000 100.000000 100.000000
+TABLE
+    grep -A12 "Symbol:      autoScan" "$work/info.txt" | grep -q "lv2core#toggled" || fail "autoScan is no toggle"
+    ;;
+
+  lv2file)
+    lv2file -i "$input" -o "$work/lv2.wav" -p dial:0.40 -p staticAmt:0 "$uri" > "$work/lv2file.log" 2>&1 \
+      || { cat "$work/lv2file.log"; fail "lv2file did not render"; }
+    vst3_render "$work/vst3.wav" --set dial=0.40 --set static=0
+    difference=$(largest_difference "$work/lv2.wav" "$work/vst3.wav")
+    echo "lv2file -p dial:0.40 -p staticAmt:0: largest difference from the VST3 render $difference, level $(rms_db "$work/lv2.wav") dB"
+    awk -v d="$difference" 'BEGIN { exit (d <= 1e-6 ? 0 : 1) }' || fail "lv2file's render differs from the VST3 build's"
+    # The default lo-fi (50 %) holds samples long enough to blur the recording: SWEDISH must be
+    # the station it resembles most, clearly.
+    read -r station correlation < <(best_station "$work/lv2.wav")
+    echo "the station heard best: $station (SWEDISH is 2), correlation $correlation"
+    [ "$station" = 2 ] && awk -v c="$correlation" 'BEGIN { exit (c > 0.5 ? 0 : 1) }' || fail "SWEDISH is not heard"
+    ;;
+
+  preset)
+    lv2file -i "$input" -o "$work/lv2.wav" -P "Swedish Relay" "$uri" > "$work/lv2file.log" 2>&1 \
+      || { cat "$work/lv2file.log"; fail "lv2file did not render the preset"; }
+    vst3_render "$work/vst3.wav" --preset "Swedish Relay"
+    lv2_level=$(rms_db "$work/lv2.wav")
+    vst3_level=$(rms_db "$work/vst3.wav")
+    echo "lv2file -P \"Swedish Relay\": level $lv2_level dB, the VST3 build's $vst3_level dB"
+    # The static (20 %) is random in each render; over four seconds its share of the level
+    # varies by a few hundredths of a dB between renders: 0.5 dB allows for that and no more.
+    awk -v a="$lv2_level" -v b="$vst3_level" 'BEGIN { d = a - b; if (d < 0) d = -d; exit (d <= 0.5 ? 0 : 1) }' \
+      || fail "the levels differ by more than 0.5 dB"
+    "$host" check --input "$input" --rendered "$work/lv2.wav" --expect station=2 | sed 's/^/  /' || fail "SWEDISH is not heard through the preset"
+    ;;
+
+  jalv)
+    jackd --no-realtime -d dummy -r 44100 -p 256 > "$work/jackd.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do jack_lsp > /dev/null 2>&1 && break; sleep 0.1; done
+    jack_lsp > /dev/null 2>&1 || { cat "$work/jackd.log"; fail "the JACK dummy server did not start"; }
+    # jalv reads commands on its standard input: a pipe kept open until the end.
+    mkfifo "$work/commands"
+    sleep 60 > "$work/commands" &
+    pids+=($!)
+    jalv -n scanner "$uri" < "$work/commands" > "$work/jalv.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do jack_lsp 2> /dev/null | grep -q "^scanner:audio_out_2$" && break; sleep 0.1; done
+    jack_lsp 2> /dev/null | grep -q "^scanner:audio_out_2$" || { cat "$work/jalv.log"; fail "jalv did not start the plug-in"; }
+    # Typed at jalv's console while it runs, as a user would.
+    echo "mix = 0" > "$work/commands"
+    sleep 1
+    ecasound -q -G:jack,rec,notransport -f:f32_le,2,44100 \
+      -a:play -i:"$input" -o:jack_multi,scanner:audio_in_1,scanner:audio_in_2 \
+      -a:rec -i:jack_multi,scanner:audio_out_1,scanner:audio_out_2 -o:"$work/jalv.wav" -t:5 > "$work/ecasound.log" 2>&1 \
+      || { cat "$work/ecasound.log"; fail "ecasound could not play through jalv"; }
+    # The trip through JACK delays the output by whole periods: align on the first sound.
+    first_sound () { sox -V1 "$1" -t f32 - remix 1 | od -An -v -f -w4 | awk '$1 != 0 && ! found { print NR - 1; found = 1 }'; }
+    delay=$(first_sound "$work/jalv.wav")
+    [ -n "$delay" ] || fail "jalv gave silence"
+    sox -V1 "$work/jalv.wav" "$work/aligned.wav" trim "${delay}s" "=$((delay + 3 * 44100))s"
+    sox -V1 "$input" "$work/input-3s.wav" trim 0 "=$((3 * 44100))s"
+    difference=$(largest_difference "$work/aligned.wav" "$work/input-3s.wav")
+    echo "jalv, \"mix = 0\" at its console: the output is the input delayed by $delay samples; largest difference $difference"
+    awk -v d="$difference" 'BEGIN { exit (d <= 1e-6 ? 0 : 1) }' || fail "with mix at 0 the output is not the input"
+    ;;
+
+  ecasound)
+    echo "lv2-register" | ecasound -c > "$work/register.log" 2>&1 || true
+    grep -q "Ombrel Korrin Scanner" "$work/register.log" || { cat "$work/register.log"; fail "ecasound does not list the plug-in"; }
+    echo "ecasound lists: $(grep -A1 "Ombrel Korrin Scanner" "$work/register.log" | tail -n 1 | cut -c1-60)..."
+    # Values follow the control input ports in order: dial, static, signal, lofi, auto-scan, scan rate, mix.
+    ecasound -q -f:f32_le,2,44100 -i:"$input" -o:"$work/ecasound.wav" -elv2:"${uri//:/\\:}",0.40,0,60,50,0,30,100 > "$work/ecasound.log" 2>&1 \
+      || { cat "$work/ecasound.log"; fail "ecasound did not render"; }
+    lv2file -i "$input" -o "$work/lv2.wav" -p dial:0.40 -p staticAmt:0 "$uri" > /dev/null 2>&1 || fail "lv2file did not render"
+    difference=$(largest_difference "$work/ecasound.wav" "$work/lv2.wav")
+    echo "ecasound -elv2 (dial 0.40, static 0): largest difference from lv2file's render $difference"
+    awk -v d="$difference" 'BEGIN { exit (d <= 1e-6 ? 0 : 1) }' || fail "ecasound's render differs from lv2file's"
+    ;;
+
+  *)
+    echo "usage: lv2-hosts-check.sh validate|lv2info|lv2file|preset|jalv|ecasound BUNDLE SCANNER_HOST URI" >&2
+    exit 2
+    ;;
+esac
+echo "lv2-hosts-check ($row): passed"
