@@ -120,7 +120,7 @@ juce::String Lv2Turtle::controlPorts() const
 
         if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
             port << "\t\tlv2:portProperty lv2:toggled ;\n";
-        else if (range.end == 100.0f)
+        else if (range.end >= 100.0f) // the percentages: 0 to 100
             port << "\t\tunits:unit units:pc ;\n";
 
         ports.add (port + "\t]");

@@ -13,6 +13,13 @@ namespace
 
     thread_local bool applyingHostValues = false;
 
+    /** The same value exactly: a port that did not move, a parameter already there. A port
+        not yet applied is NaN, which equals nothing. */
+    bool isUnchanged (float before, float after) noexcept
+    {
+        return before <= after && after <= before;
+    }
+
     std::unique_ptr<ScannerProcessor> createProcessorAsLv2()
     {
         juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_LV2;
@@ -125,14 +132,14 @@ void ScannerLv2Instance::applyControlPorts() noexcept
         // host writes that port again.
         const auto value = *controlPorts[k];
 
-        if (! std::isfinite (value) || value == appliedPortValues[k])
+        if (! std::isfinite (value) || isUnchanged (appliedPortValues[k], value))
             continue;
 
         appliedPortValues[k] = value;
         auto& parameter = *parameters[k];
         const auto normalised = parameter.convertTo0to1 (parameter.getNormalisableRange().snapToLegalValue (value));
 
-        if (normalised != parameter.getValue())
+        if (! isUnchanged (parameter.getValue(), normalised))
             parameter.setValueNotifyingHost (normalised);
     }
 }

@@ -45,7 +45,8 @@ void ScannerLv2Ui::portEvent (uint32_t port, uint32_t bufferSize, uint32_t forma
 
     const auto normalised = parameter->convertTo0to1 (parameter->getNormalisableRange().snapToLegalValue (value));
 
-    if (normalised != parameter->getValue())
+    // Only a value the processor does not hold yet: hosts also send back what the editor wrote.
+    if (parameter->getValue() < normalised || normalised < parameter->getValue())
     {
         const juce::ScopedValueSetter<bool> fromHost (receivingHostValue, true);
         parameter->setValueNotifyingHost (normalised);
