@@ -24,7 +24,11 @@ ScannerLv2Ui::~ScannerLv2Ui()
     instance.getProcessor().removeListener (this);
 
     if (editor != nullptr)
+    {
         editor->removeComponentListener (this);
+        // The processor forgets its editor first, or the next UI would be handed this one.
+        instance.getProcessor().editorBeingDeleted (editor.get());
+    }
 
     editor.reset();
     removeFromDesktop();
