@@ -37,6 +37,28 @@ check_param Between 0 0.31; check_param Between 1 0; check_param Between 6 1
 check_param Dry 0 0.4; check_param Dry 1 0.5; check_param Dry 5 0.7; check_param Dry 6 0
 echo "recall: no unknown processor, every parameter back to its step"
 
+if [ "$kind" = LV2 ]; then
+  # Ardour sees the seven control ports with the parameters' names and ranges, and saved their values.
+  while read -r index lower upper name; do
+    awk -v i="$index" -v l="$lower" -v u="$upper" -v n="$name" '$1 == "DESCRIBED" && $2 == "Station" && $3 == i {
+        label = $6; for (k = 7; k <= NF; k++) label = label " " $k
+        found = ($4 == l && $5 == u && label == n) }
+      END { exit (found ? 0 : 1) }' "$work/render.log" \
+      || { grep "^DESCRIBED Station" "$work/render.log"; fail "parameter $index is not $name, $lower to $upper"; }
+  done << 'PORTS'
+0 0 1 Dial
+1 0 100 Static
+2 0 100 Signal
+3 0 100 Lo-Fi
+4 0 1 Auto Scan
+5 0 100 Scan Rate
+6 0 100 Mix
+PORTS
+  saved=$(awk '/<Route .*name="Station"/ { on = 1 } on && /<Port symbol="dial"/ { print; exit }' "$session/scanner.ardour")
+  awk -F'"' '{ d = $4 - 0.58; exit (d < 1e-6 && d > -1e-6 ? 0 : 1) }' <<< "$saved" || fail "the saved session does not hold the Station track's dial port at 0.58: $saved"
+  echo "ports: Ardour lists Dial 0..1, Static, Signal, Lo-Fi 0..100, Auto Scan 0..1, Scan Rate, Mix 0..100; the session saved $(grep -o 'symbol="dial" value="[^"]*"' <<< "$saved")"
+fi
+
 judge Station station=3
 judge Between unheard
 judge Dry unchanged

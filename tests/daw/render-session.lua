@@ -18,6 +18,8 @@ for route in Session:get_tracks ():iter () do
 		for index = 0, 6 do
 			local value = ARDOUR.LuaAPI.get_processor_param (proc, index)
 			print ("PARAM " .. track:name () .. " " .. index .. " " .. tostring (value))
+			local _, _, descriptor = ARDOUR.LuaAPI.plugin_automation (proc, index)
+			print ("DESCRIBED " .. track:name () .. " " .. index .. " " .. descriptor.lower .. " " .. descriptor.upper .. " " .. descriptor.label)
 		end
 	end
 	local region = track:bounce_range (start, stop, ARDOUR.InterThreadInfo (), track:main_outs (), false, "wet-" .. track:name ())
