@@ -58,10 +58,17 @@ namespace
         host.resize = static_cast<const LV2UI_Resize*> (Lv2HostOptions::findFeature (features, LV2_UI__resize));
         host.touch = static_cast<const LV2UI_Touch*> (Lv2HostOptions::findFeature (features, LV2_UI__touch));
 
-        const Lv2HostOptions options (features);
-        auto* ui = new ScannerLv2Ui (*instance, parent, host, options.scaleFactor.value_or (1.0f));
-        *widget = ui->getWindowHandle();
-        return ui;
+        try
+        {
+            const Lv2HostOptions options (features);
+            auto* ui = new ScannerLv2Ui (*instance, parent, host, options.scaleFactor.value_or (1.0f));
+            *widget = ui->getWindowHandle();
+            return ui;
+        }
+        catch (...)
+        {
+            return nullptr;
+        }
     }
 
     int idle (LV2UI_Handle handle)

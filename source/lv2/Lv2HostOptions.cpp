@@ -23,6 +23,24 @@ namespace
         return (int) *number;
     }
 
+    /** A number of one width, read with memcpy: the value may sit at any alignment. */
+    template <typename Floating, typename Integer>
+    std::optional<double> valueAt (const void* data, bool isFloating) noexcept
+    {
+        static_assert (sizeof (Floating) == sizeof (Integer));
+
+        if (isFloating)
+        {
+            Floating value;
+            std::memcpy (&value, data, sizeof (value));
+            return std::isfinite (value) ? std::optional<double> ((double) value) : std::nullopt;
+        }
+
+        Integer value;
+        std::memcpy (&value, data, sizeof (value));
+        return (double) value;
+    }
+
     std::optional<float> scaleFrom (std::optional<double> number) noexcept
     {
         if (! number || ! (*number >= 0.25) || *number > 8.0)
@@ -90,34 +108,12 @@ std::optional<double> Lv2HostOptions::numberIn (const LV2_Options_Option& option
         return {};
 
     // The width is the value's own size, whatever its type says: Audacity 3.2 passes 8 bytes
-    // under atom:Int. memcpy, for the value may sit at any alignment.
+    // under atom:Int.
     if (option.size == 4)
-    {
-        if (isFloating)
-        {
-            float value;
-            std::memcpy (&value, option.value, sizeof (value));
-            return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
-        }
-
-        int32_t value;
-        std::memcpy (&value, option.value, sizeof (value));
-        return (double) value;
-    }
+        return valueAt<float, int32_t> (option.value, isFloating);
 
     if (option.size == 8)
-    {
-        if (isFloating)
-        {
-            double value;
-            std::memcpy (&value, option.value, sizeof (value));
-            return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
-        }
-
-        int64_t value;
-        std::memcpy (&value, option.value, sizeof (value));
-        return (double) value;
-    }
+        return valueAt<double, int64_t> (option.value, isFloating);
 
     return {};
 }
