@@ -145,7 +145,8 @@ TEST_P (EveryLayout, givesAnInstanceThatRunsLongAndEmptyRunsWithFiniteBoundedOut
 
 INSTANTIATE_TEST_SUITE_P (Lv2Module, EveryLayout,
                           ::testing::Values (Layout::fourByteIntegers, Layout::eightByteIntegers, Layout::longsAndFloats,
-                                             Layout::noBlockLengths, Layout::mapOnly, Layout::noFeaturesAtAll));
+                                             Layout::noBlockLengths, Layout::mapOnly, Layout::noFeaturesAtAll),
+                          [] (const ::testing::TestParamInfo<Layout>& tested) { return Lv2ProbeHost::nameOf (tested.param); });
 
 TEST (Lv2Module, instantiatesAtEveryRateItCanRunAtAndRefusesTheRest)
 {

@@ -60,6 +60,27 @@ LV2_URID Lv2ProbeHost::map (const char* uri)
     return (LV2_URID) uris.size();
 }
 
+std::string Lv2ProbeHost::nameOf (Layout layout)
+{
+    switch (layout)
+    {
+        case Layout::fourByteIntegers:
+            return "fourByteIntegersAsJalv";
+        case Layout::eightByteIntegers:
+            return "eightByteIntegersAsAudacity";
+        case Layout::longsAndFloats:
+            return "longsAndFloats";
+        case Layout::noBlockLengths:
+            return "noBlockLengths";
+        case Layout::mapOnly:
+            return "mapOnly";
+        case Layout::noFeaturesAtAll:
+            return "noFeaturesAtAll";
+    }
+
+    return "unknown";
+}
+
 const LV2_Feature* const* Lv2ProbeHost::features (Layout layout, int maxBlockLength)
 {
     options.clear();

@@ -6,6 +6,7 @@
 #include <lv2/urid/urid.h>
 
 #include <deque>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
         noFeaturesAtAll    // a null feature list
     };
 
+    /** The layout's name, for test names ("eightByteIntegersAsAudacity"). */
+    static std::string nameOf (Layout layout);
+
     /** The feature list for a layout, with maxBlockLength as given; valid until the next call. */
     const LV2_Feature* const* features (Layout layout, int maxBlockLength = 512);
 
@@ -49,3 +53,9 @@ private:
     LV2_Feature mapFeature {}, optionsFeature {};
     std::vector<const LV2_Feature*> featureList;
 };
+
+/** How GoogleTest prints a layout, and so how CTest names each case. */
+inline void PrintTo (Lv2ProbeHost::Layout layout, std::ostream* stream)
+{
+    *stream << Lv2ProbeHost::nameOf (layout);
+}
