@@ -72,13 +72,23 @@ void ScannerLv2Instance::activate()
     processor->prepareToPlay (sampleRate, blockSize);
 }
 
-int ScannerLv2Instance::portOf (const juce::AudioProcessorParameter& parameter) const noexcept
+juce::RangedAudioParameter* ScannerLv2Instance::parameterAt (uint32_t port) const noexcept
 {
-    for (size_t k = 0; k < parameters.size(); ++k)
-        if (parameters[k] == &parameter)
-            return (int) (Lv2Ports::firstControl + k);
+    return Lv2Ports::isControl (port) ? parameters[port - Lv2Ports::firstControl] : nullptr;
+}
 
-    return -1;
+int ScannerLv2Instance::portOf (int parameterIndex) noexcept
+{
+    // The control ports follow the processor's parameters in their order.
+    return parameterIndex >= 0 && (uint32_t) parameterIndex < Lv2Ports::numControls ? (int) Lv2Ports::firstControl + parameterIndex : -1;
+}
+
+void ScannerLv2Instance::setFromPort (juce::RangedAudioParameter& parameter, float plainValue) noexcept
+{
+    const auto normalised = parameter.convertTo0to1 (parameter.getNormalisableRange().snapToLegalValue (plainValue));
+
+    if (! isUnchanged (parameter.getValue(), normalised))
+        parameter.setValueNotifyingHost (normalised);
 }
 
 bool ScannerLv2Instance::isApplyingHostValues() noexcept
@@ -136,11 +146,7 @@ void ScannerLv2Instance::applyControlPorts() noexcept
             continue;
 
         appliedPortValues[k] = value;
-        auto& parameter = *parameters[k];
-        const auto normalised = parameter.convertTo0to1 (parameter.getNormalisableRange().snapToLegalValue (value));
-
-        if (! isUnchanged (parameter.getValue(), normalised))
-            parameter.setValueNotifyingHost (normalised);
+        setFromPort (*parameters[k], value);
     }
 }
 

@@ -29,8 +29,15 @@ public:
 
     ScannerProcessor& getProcessor() noexcept { return *processor; }
 
-    /** The control port this parameter is published on, or -1. */
-    int portOf (const juce::AudioProcessorParameter& parameter) const noexcept;
+    /** The parameter a control port carries, or nullptr for any other port. */
+    juce::RangedAudioParameter* parameterAt (uint32_t port) const noexcept;
+
+    /** The control port of the processor's parameter with this index, or -1. */
+    static int portOf (int parameterIndex) noexcept;
+
+    /** Sets a parameter to a port's plain value, snapped to its range; nothing happens when it
+        holds that value already (a host also sends back what the editor wrote). */
+    static void setFromPort (juce::RangedAudioParameter& parameter, float plainValue) noexcept;
 
     /** True on a thread that is handing the host's port values to the processor: changes it
         makes came from the host and must not be written back to it. */

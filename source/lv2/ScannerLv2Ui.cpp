@@ -37,23 +37,15 @@ ScannerLv2Ui::~ScannerLv2Ui()
 void ScannerLv2Ui::portEvent (uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer)
 {
     // Control ports speak the float protocol (format 0), one float each.
-    if (! Lv2Ports::isControl (port) || format != 0 || bufferSize != sizeof (float) || buffer == nullptr)
+    if (format != 0 || bufferSize != sizeof (float) || buffer == nullptr)
         return;
 
     const auto value = *static_cast<const float*> (buffer);
-    auto* parameter =
-        dynamic_cast<juce::RangedAudioParameter*> (instance.getProcessor().getParameters()[(int) (port - Lv2Ports::firstControl)]);
 
-    if (parameter == nullptr || ! std::isfinite (value))
-        return;
-
-    const auto normalised = parameter->convertTo0to1 (parameter->getNormalisableRange().snapToLegalValue (value));
-
-    // Only a value the processor does not hold yet: hosts also send back what the editor wrote.
-    if (parameter->getValue() < normalised || normalised < parameter->getValue())
+    if (auto* parameter = instance.parameterAt (port); parameter != nullptr && std::isfinite (value))
     {
         const juce::ScopedValueSetter<bool> fromHost (receivingHostValue, true);
-        parameter->setValueNotifyingHost (normalised);
+        ScannerLv2Instance::setFromPort (*parameter, value);
     }
 }
 
@@ -103,14 +95,13 @@ void ScannerLv2Ui::audioProcessorParameterChanged (juce::AudioProcessor*, int in
     if (! isEditorChange() || host.write == nullptr)
         return;
 
-    auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (instance.getProcessor().getParameters()[index]);
+    const auto port = ScannerLv2Instance::portOf (index);
 
-    if (parameter == nullptr)
-        return;
-
-    const auto port = (uint32_t) instance.portOf (*parameter);
-    const auto value = parameter->convertFrom0to1 (newValue);
-    host.write (host.controller, port, sizeof (value), 0, &value);
+    if (auto* parameter = port >= 0 ? instance.parameterAt ((uint32_t) port) : nullptr)
+    {
+        const auto value = parameter->convertFrom0to1 (newValue);
+        host.write (host.controller, (uint32_t) port, sizeof (value), 0, &value);
+    }
 }
 
 void ScannerLv2Ui::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
@@ -128,9 +119,8 @@ void ScannerLv2Ui::touch (int index, bool grabbed)
     if (host.touch == nullptr || host.touch->touch == nullptr || ! isEditorChange())
         return;
 
-    if (auto* parameter = instance.getProcessor().getParameters()[index])
-        if (const auto port = instance.portOf (*parameter); port >= 0)
-            host.touch->touch (host.touch->handle, (uint32_t) port, grabbed);
+    if (const auto port = ScannerLv2Instance::portOf (index); port >= 0)
+        host.touch->touch (host.touch->handle, (uint32_t) port, grabbed);
 }
 
 void ScannerLv2Ui::componentMovedOrResized (juce::Component&, bool, bool wasResized)

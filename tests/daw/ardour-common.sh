@@ -78,15 +78,20 @@ check_param () {
     || fail "$track parameter $index came back as $got, not $expected"
 }
 
-# Judges the bounce of a track against the input with the host tool's check; the status is the
-# check's, so that a caller can also expect a failure.
-judge_quietly () {
-  local track="$1" expectation="$2"
-  local l r
+# The bounce of a track, its two mono files, as one stereo float file: $work/wet-TRACK.wav.
+merge_wet () {
+  local track="$1" l r
   l=$(find "$audio" -name "wet-$track*L.wav" | head -n 1)
   r=$(find "$audio" -name "wet-$track*R.wav" | head -n 1)
   [ -n "$l" ] && [ -n "$r" ] || fail "no render of $track"
   sox -M "$l" "$r" -e floating-point -b 32 "$work/wet-$track.wav"
+}
+
+# Judges the bounce of a track against the input with the host tool's check; the status is the
+# check's, so that a caller can also expect a failure.
+judge_quietly () {
+  local track="$1" expectation="$2"
+  merge_wet "$track"
   "$host" check --input "$work/input.wav" --rendered "$work/wet-$track.wav" --expect "$expectation" > "$work/judged.txt"
 }
 
@@ -94,7 +99,7 @@ judge_quietly () {
 judge_part () {
   local track="$1" from="$2" to="$3" expectation="$4"
   echo "render of $track from $from s to $to s (expect $expectation):"
-  judge_quietly "$track" unchanged || true
+  merge_wet "$track"
   sox -V1 "$work/wet-$track.wav" "$work/wet-$track-part.wav" trim "$from" "=$to"
   sox -V1 "$work/input.wav" "$work/input-part.wav" trim "$from" "=$to"
   "$host" check --input "$work/input-part.wav" --rendered "$work/wet-$track-part.wav" --expect "$expectation" > "$work/judged.txt" \

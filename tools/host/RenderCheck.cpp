@@ -159,8 +159,8 @@ RenderCheck::Verdict RenderCheck::holdsRecording (const juce::AudioBuffer<float>
     auto bestStart = 0;
 
     // Search with the loudest stretch of each quarter of the render: a quiet one (a pause
-    // between words) would match anywhere, and a held tone matches at many places, so one
-    // stretch alone can point to the wrong place; the alignment that fits the whole render wins.
+    // between words) would match anywhere, and in a render with static the loudest stretch of
+    // all may be a crackle; the alignment that fits the whole render wins.
     const auto quarter = std::max (window, n / 4);
 
     for (int from = 0; from + window <= n; from += quarter)
