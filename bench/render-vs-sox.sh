@@ -8,7 +8,7 @@ build_dir="${1:-build}"
 shift || true
 lengths=("$@")
 [ ${#lengths[@]} -gt 0 ] || lengths=(5 30)
-host="$build_dir/tools/host/scanner-host"
+host="$build_dir/tools/render/ombrel-korrin-scanner-render"
 [ -x "$host" ] || { echo "render-vs-sox: no $host (build first)" >&2; exit 1; }
 work="$(mktemp -d /tmp/scanner-bench.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
@@ -26,7 +26,7 @@ for minutes in "${lengths[@]}"; do
   : > "$work/renderer.txt"
   : > "$work/sox.txt"
   for _ in 1 2 3; do
-    measure "$host" render --input "$work/in.wav" --output "$work/out.wav" --bits 24 --set static=0 >> "$work/renderer.txt"
+    measure "$host" --input "$work/in.wav" --output "$work/out.wav" --bits 24 --set static=0 >> "$work/renderer.txt"
     measure sox "$work/in.wav" -b 24 "$work/out.wav" >> "$work/sox.txt"
   done
   renderer_s=$(cut -d' ' -f1 "$work/renderer.txt" | median)

@@ -2,24 +2,13 @@
 
 #include "engine/StationPlayer.h"
 #include "engine/StationTable.h"
+#include "processor/ParameterIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
-
-/** IDs of the seven host-automatable parameters; hosts store automation and state under them. */
-namespace ParameterIds
-{
-    inline constexpr const char* dial = "dial";
-    inline constexpr const char* staticAmt = "staticAmt";
-    inline constexpr const char* signal = "signal";
-    inline constexpr const char* lofi = "lofi";
-    inline constexpr const char* autoScan = "autoScan";
-    inline constexpr const char* scanRate = "scanRate";
-    inline constexpr const char* mix = "mix";
-} // namespace ParameterIds
 
 /** The plug-in: an FM radio whose dial is turned across six looping stations. */
 class ScannerProcessor : public juce::AudioProcessor

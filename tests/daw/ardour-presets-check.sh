@@ -6,12 +6,13 @@
 # Ardour 7.3 deadlocks in load_preset for any VST3 preset file (it holds its process lock while
 # the framework's wrapper calls restartComponent): the VST3 preset goes into the saved session,
 # as a project carries it, and the direct load is only tried under a timeout and reported.
-# Usage: ardour-presets-check.sh VST3|LV2 BUNDLE VST3_PRESETS_FOLDER SCANNER_HOST
+# Usage: ardour-presets-check.sh VST3|LV2 BUNDLE VST3_PRESETS_FOLDER SCANNER_HOST RENDERER
 set -euo pipefail
 kind="$1"
 bundle="$2"
 presets="$3"
 host="$4"
+renderer="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
 
 fail () { echo "ardour-presets-check ($kind): $*" >&2; exit 1; }
@@ -54,9 +55,9 @@ fi
 write_input "$samples"
 render_session
 
-# The preset's values as `scanner-host presets` prints them, normalised as a VST3 host sees them
+# The preset's values as the renderer's presets verb prints them, normalised as a VST3 host sees them
 # (check_param scales them for the LV2 build's plain port values).
-read -r dial static signal lofi scan rate mix < <("$host" presets | awk -v p="$preset" 'index($0, p) == 1 { $0 = substr($0, 24); print $1, $2, $3, $4, $5, $6, $7 }')
+read -r dial static signal lofi scan rate mix < <("$renderer" presets | awk -v p="$preset" 'index($0, p) == 1 { $0 = substr($0, 24); print $1, $2, $3, $4, $5, $6, $7 }')
 check_param Preset 0 "$dial"; check_param Preset 1 "$(awk -v v="$static" 'BEGIN { print v / 100 }')"
 check_param Preset 2 "$(awk -v v="$signal" 'BEGIN { print v / 100 }')"; check_param Preset 3 "$(awk -v v="$lofi" 'BEGIN { print v / 100 }')"
 check_param Preset 4 "$([ "$scan" = on ] && echo 1 || echo 0)"; check_param Preset 5 "$(awk -v v="$rate" 'BEGIN { print v / 100 }')"

@@ -7,12 +7,13 @@
 #   preset     lv2file renders with -P "Swedish Relay": SWEDISH is heard, at the VST3 render's level
 #   jalv       jalv (console, on a JACK dummy server), told "mix = 0", gives the input back
 #   ecasound   ecasound lists the plug-in and renders through it what lv2file renders
-# Usage: lv2-hosts-check.sh ROW BUNDLE SCANNER_HOST URI
+# Usage: lv2-hosts-check.sh ROW BUNDLE SCANNER_HOST URI RENDERER
 set -euo pipefail
 row="$1"
 bundle="$2"
 host="$3"
 uri="$4"
+renderer="$5"
 
 fail () { echo "lv2-hosts-check ($row): $*" >&2; exit 1; }
 work="$(mktemp -d /tmp/scanner-lv2.XXXXXX)"
@@ -38,7 +39,7 @@ sox -V1 -n -r 44100 -c 2 -e floating-point -b 32 "$input" synth 4 pinknoise vol 
 # The largest difference between two files' samples.
 largest_difference () { sox -V1 -m -v 1 "$1" -v -1 "$2" -n stat 2>&1 | awk '/^Maximum amplitude/ { a = $3 } /^Minimum amplitude/ { b = -$3 } END { print (a > b ? a : b) }'; }
 rms_db () { sox -V1 "$1" -n stat 2>&1 | awk '/^RMS +amplitude/ { printf "%.2f", 20 * log($3) / log(10) }'; }
-vst3_render () { "$host" render --input "$input" --output "$1" --bits 32 "${@:2}" > /dev/null; }
+vst3_render () { "$renderer" --input "$input" --output "$1" --bits 32 "${@:2}" > /dev/null; }
 
 # The station (0 to 5) a render correlates with best, and that correlation.
 best_station () {

@@ -1,17 +1,13 @@
-// scanner-host: the project's stand-in for a DAW. It loads the built VST3 bundle through the
-// framework's VST3 hosting and prints the plug-in's identity, renders audio through it, or
-// pictures its editor.
+// scanner-host: the developer's stand-in for a DAW, never installed. It loads the built VST3
+// bundle through the framework's VST3 hosting and prints the plug-in's identity, pictures its
+// editor, or judges a render a DAW made through it. Rendering is the renderer's job
+// (ombrel-korrin-scanner-render).
 
-#include "AudioFiles.h"
+#include "AudioDecoder.h"
 #include "BundleHost.h"
-#include "CommandLine.h"
-#include "DemoSignal.h"
 #include "EditorPictures.h"
-#include "FactoryPresets.h"
+#include "RateConverter.h"
 #include "RenderCheck.h"
-#include "RenderJob.h"
-#include "SafeOutputFile.h"
-#include "StationGuide.h"
 #include "processor/ScannerProcessor.h"
 
 #include <iostream>
@@ -19,6 +15,78 @@
 namespace
 {
     juce::String program = "scanner-host";
+
+    /** What the verbs take: --bundle, --input, --rendered, --expect, --output, --seconds, --set ID=VALUE. */
+    struct Options
+    {
+        juce::String verb;
+        std::optional<juce::File> bundle;
+        juce::Array<juce::File> inputs;
+        juce::File output, rendered;
+        juce::String expectation;
+        std::optional<double> seconds;
+        juce::StringPairArray sets;
+    };
+
+    const char* const usage = "usage: scanner-host info [--bundle B]\n"
+                              "       scanner-host snapshot|window --output FILE.png [--seconds S] [--set ID=VALUE]... [--bundle B]\n"
+                              "       scanner-host check --input DRY --rendered WET --expect station=K|unheard|unchanged|processed\n";
+
+    bool parse (const juce::StringArray& args, Options& options, juce::String& error)
+    {
+        const juce::StringArray verbs { "info", "snapshot", "window", "check" };
+        options.verb = args[0];
+
+        if (! verbs.contains (options.verb))
+            return (error = "unknown verb \"" + options.verb + "\""), false;
+
+        for (int i = 1; i < args.size(); i += 2)
+        {
+            const auto flag = args[i], value = args[i + 1];
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+
+            if (i + 1 >= args.size())
+                return (error = flag + " needs a value"), false;
+
+            if (flag == "--bundle")
+                options.bundle = file;
+            else if (flag == "--input")
+                options.inputs.add (file);
+            else if (flag == "--output")
+                options.output = file;
+            else if (flag == "--rendered")
+                options.rendered = file;
+            else if (flag == "--expect")
+                options.expectation = value;
+            else if (flag == "--seconds")
+                options.seconds = value.getDoubleValue();
+            else if (flag == "--set" && value.containsChar ('='))
+                options.sets.set (value.upToFirstOccurrenceOf ("=", false, false), value.fromFirstOccurrenceOf ("=", false, false));
+            else
+                return (error = "unknown option " + flag.quoted()), false;
+        }
+
+        return true;
+    }
+
+    /** A whole (short) file at its own rate, or converted to `rate` when it is given. */
+    bool readWhole (const juce::File& file, juce::AudioBuffer<float>& out, double& rate, juce::String& error)
+    {
+        juce::StringArray warnings;
+        auto decoder = AudioDecoder::open (file, warnings, error);
+
+        if (decoder == nullptr)
+            return false;
+
+        out.setSize (decoder->getNumChannels(), (int) decoder->getLength());
+        out.setSize (decoder->getNumChannels(), decoder->read (out, out.getNumSamples()), true);
+
+        if (rate > 0.0 && RateConverter::isNeeded (decoder->getSampleRate(), rate))
+            out = RateConverter::convert (out, decoder->getSampleRate(), rate);
+
+        rate = decoder->getSampleRate();
+        return true;
+    }
 
     int fail (const juce::String& message)
     {
@@ -35,7 +103,7 @@ namespace
 
     /** The bundle a verb loads: --bundle, else the build's own when this is the build's tool,
         else the one installed for the user. */
-    juce::File bundleFor (const CommandLine::Options& options)
+    juce::File bundleFor (const Options& options)
     {
         if (options.bundle)
             return *options.bundle;
@@ -53,7 +121,7 @@ namespace
         return bus == nullptr ? juce::String ("none") : bus->getName() + " (" + bus->getCurrentLayout().getDescription() + ")";
     }
 
-    int info (const CommandLine::Options& options)
+    int info (const Options& options)
     {
         const auto bundle = bundleFor (options);
         const auto description = BundleHost::describe (bundle);
@@ -96,21 +164,18 @@ namespace
     }
 
     /** Judges a render that a DAW made through the plug-in. */
-    int check (const CommandLine::Options& options)
+    int check (const Options& options)
     {
         juce::AudioBuffer<float> input, rendered;
         juce::String error;
-        AudioFiles::Audio wet;
-        juce::StringArray warnings;
 
         if (options.rendered == juce::File() || options.inputs.size() != 1)
             return refuse ("check", "check needs --input DRY and --rendered WET");
 
-        if (! AudioFiles::read (options.rendered, wet, warnings, error)
-            || ! AudioFiles::read (options.inputs[0], wet.sampleRate, input, error))
-            return fail (error);
+        auto rate = 0.0;
 
-        rendered = std::move (wet.samples);
+        if (! readWhole (options.rendered, rendered, rate, error) || ! readWhole (options.inputs[0], input, rate, error))
+            return fail (error);
 
         std::vector<RenderCheck::Verdict> verdicts { RenderCheck::withinWetBound (rendered, input) };
         const auto& expect = options.expectation;
@@ -147,44 +212,27 @@ int main (int argc, char* argv[])
 {
     program = juce::File (juce::CharPointer_UTF8 (argv[0])).getFileName();
     juce::StringArray args (argv + 1, argc - 1);
-    CommandLine::Options options;
+    Options options;
     juce::String error;
 
-    if (! CommandLine::parse (args, options, error))
-        return refuse (options.verb, error);
-
-    if (options.help)
+    if (args.isEmpty() || args[0] == "--help")
     {
-        std::cout << CommandLine::help (program, options.verb);
-        return 0;
+        std::cout << usage;
+        return args.isEmpty() ? 2 : 0;
     }
+
+    if (! parse (args, options, error))
+        return refuse ({}, error);
 
     const auto& verb = options.verb;
-
-    if (verb == "stations")
-    {
-        std::cout << StationGuide::table();
-        return 0;
-    }
-
-    if (verb == "presets")
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        std::cout << FactoryPresets::table();
-        return 0;
-    }
 
     if (verb == "window" && ! EditorPictures::prepareX11 (error))
         return fail (error);
 
-    SafeOutputFile::installSignalHandlers();
     juce::ScopedJuceInitialiser_GUI juce;
 
     if (verb == "info")
         return info (options);
-
-    if (verb == "render")
-        return RenderJob (options, bundleFor (options), program).run();
 
     if (verb == "check")
         return check (options);

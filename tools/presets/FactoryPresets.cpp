@@ -1,7 +1,6 @@
 #include "FactoryPresets.h"
 
-#include "RawParameters.h"
-#include "processor/ScannerProcessor.h"
+#include "processor/ParameterIds.h"
 
 namespace
 {
@@ -73,19 +72,6 @@ juce::StringPairArray FactoryPresets::values (const FactoryPreset& preset)
     values.set (ParameterIds::scanRate, juce::String (preset.scanRate, 1));
     values.set (ParameterIds::mix, juce::String (preset.mix, 1));
     return values;
-}
-
-juce::MemoryBlock FactoryPresets::stateChunk (const FactoryPreset& preset)
-{
-    ScannerProcessor processor;
-    const auto raw = values (preset);
-
-    for (const auto& id : raw.getAllKeys())
-        RawParameters::set (processor.parameters, id, raw[id].getFloatValue());
-
-    juce::MemoryBlock chunk;
-    processor.getStateInformation (chunk);
-    return chunk;
 }
 
 juce::String FactoryPresets::fileName (const FactoryPreset& preset)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 #include <array>
 
@@ -31,12 +31,9 @@ public:
     /** The seven values as parameter ID -> raw value text, in the plug-in's order. */
     static juce::StringPairArray values (const FactoryPreset& preset);
 
-    /** Exactly the chunk the plug-in's getStateInformation writes with the preset's values. */
-    static juce::MemoryBlock stateChunk (const FactoryPreset& preset);
-
     /** The preset's file name without extension ("Numbers at Midnight"). */
     static juce::String fileName (const FactoryPreset& preset);
 
-    /** The table `scanner-host presets` prints. */
+    /** The table the renderer's presets verb prints. */
     static juce::String table();
 };

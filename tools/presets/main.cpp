@@ -4,10 +4,30 @@
 //   preset-generator VST3_FOLDER LV2_BUNDLE LV2_URI LV2_BINARY
 
 #include "FactoryPresets.h"
+#include "RawParameters.h"
 #include "VstPresetFile.h"
 #include "lv2/Lv2Turtle.h"
 
+#include "processor/ScannerProcessor.h"
+
 #include <iostream>
+
+namespace
+{
+    /** Exactly the chunk the plug-in's getStateInformation writes with the preset's values. */
+    juce::MemoryBlock stateChunk (const FactoryPreset& preset)
+    {
+        ScannerProcessor processor;
+        const auto raw = FactoryPresets::values (preset);
+
+        for (const auto& id : raw.getAllKeys())
+            RawParameters::set (processor.parameters, id, raw[id].getFloatValue());
+
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        return chunk;
+    }
+} // namespace
 
 int main (int argc, char* argv[])
 {
@@ -30,7 +50,7 @@ int main (int argc, char* argv[])
     for (const auto& preset : FactoryPresets::all())
     {
         const auto file = vst3Folder.getChildFile (FactoryPresets::fileName (preset) + ".vstpreset");
-        const auto bytes = VstPresetFile::write (FactoryPresets::stateChunk (preset));
+        const auto bytes = VstPresetFile::write (stateChunk (preset));
         juce::MemoryBlock existing;
 
         if (file.loadFileAsData (existing) && existing == bytes)

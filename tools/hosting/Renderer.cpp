@@ -53,26 +53,27 @@ juce::AudioBuffer<float> Renderer::fitChannels (const juce::AudioBuffer<float>& 
         return input;
 
     juce::AudioBuffer<float> out (numChannels, input.getNumSamples());
-
-    if (numChannels == 1)
-    {
-        out.clear();
-
-        for (int channel = 0; channel < input.getNumChannels(); ++channel)
-            out.addFrom (0, 0, input, channel, 0, input.getNumSamples(), 1.0f / (float) input.getNumChannels());
-
-        return out;
-    }
-
-    for (int channel = 0; channel < numChannels; ++channel)
-        out.copyFrom (channel, 0, input, juce::jmin (channel, input.getNumChannels() - 1), 0, input.getNumSamples());
-
+    fitChannelsInto (input, out, input.getNumSamples());
     return out;
 }
 
-bool Renderer::renderInto (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input, juce::int64 totalSamples,
-                           const Settings& settings, Automation* automation, const Sink& sink, juce::String& error,
-                           const std::function<void (double)>& progress)
+void Renderer::fitChannelsInto (const juce::AudioBuffer<float>& from, juce::AudioBuffer<float>& into, int numSamples)
+{
+    if (into.getNumChannels() == 1)
+    {
+        into.clear (0, 0, numSamples);
+
+        for (int channel = 0; channel < from.getNumChannels(); ++channel)
+            into.addFrom (0, 0, from, channel, 0, numSamples, 1.0f / (float) from.getNumChannels());
+
+        return;
+    }
+
+    for (int channel = 0; channel < into.getNumChannels(); ++channel)
+        into.copyFrom (channel, 0, from, juce::jmin (channel, from.getNumChannels() - 1), 0, numSamples);
+}
+
+bool Renderer::prepare (juce::AudioPluginInstance& instance, const Settings& settings, juce::String& error)
 {
     const auto layout = settings.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
 
@@ -88,42 +89,38 @@ bool Renderer::renderInto (juce::AudioPluginInstance& instance, const juce::Audi
     if (! BundleHost::setAllFromText (instance, settings.rawValues, error))
         return false;
 
-    // Only an input whose channels differ is copied: a long input is not held twice.
-    const auto needsFitting = input.getNumChannels() != settings.numChannels;
-    const auto fitted = needsFitting ? fitChannels (input, settings.numChannels) : juce::AudioBuffer<float>();
-    const auto& source = needsFitting ? fitted : input;
-    const auto sourceLength = (juce::int64) source.getNumSamples();
     const auto blockSize = juce::jmax (1, settings.blockSize);
-
     instance.setRateAndBufferSizeDetails (settings.sampleRate, blockSize);
     instance.prepareToPlay (settings.sampleRate, blockSize);
+    return true;
+}
 
+bool Renderer::renderInto (juce::AudioPluginInstance& instance, const Settings& settings, Automation* automation, const Source& source,
+                           const Sink& sink, juce::int64 limit, juce::String& error, const std::function<void (double)>& progress)
+{
+    const auto blockSize = juce::jmax (1, settings.blockSize);
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> block (settings.numChannels, blockSize);
     const auto progressEvery = (juce::int64) juce::jmax (1, (int) settings.sampleRate);
     auto completed = true;
+    juce::int64 start = 0;
 
-    for (juce::int64 start = 0, nextReport = 0; start < totalSamples; start += blockSize)
+    for (juce::int64 nextReport = 0; limit < 0 || start < limit;)
     {
-        const auto n = (int) juce::jmin ((juce::int64) blockSize, totalSamples - start);
-        block.setSize (settings.numChannels, n, false, false, true);
-        block.clear();
+        const auto asked = limit < 0 ? blockSize : (int) juce::jmin ((juce::int64) blockSize, limit - start);
+        block.setSize (settings.numChannels, asked, false, false, true);
+        const auto n = juce::jlimit (0, asked, source (block, asked));
 
-        for (int done = 0; done < n && sourceLength > 0;)
-        {
-            const auto from = (int) ((start + done) % sourceLength);
-            const auto chunk = juce::jmin (n - done, (int) (sourceLength - from));
+        if (n == 0)
+            break;
 
-            for (int channel = 0; channel < settings.numChannels; ++channel)
-                block.copyFrom (channel, done, source, channel, from, chunk);
-
-            done += chunk;
-        }
+        block.setSize (settings.numChannels, n, true, false, true);
 
         if (automation != nullptr)
             automation->applyAt ((double) start / settings.sampleRate);
 
         instance.processBlock (block, midi);
+        start += n;
 
         if (! sink (block, n))
         {
@@ -131,11 +128,14 @@ bool Renderer::renderInto (juce::AudioPluginInstance& instance, const juce::Audi
             break;
         }
 
-        if (progress && start >= nextReport)
+        if (progress && limit > 0 && start >= nextReport)
         {
-            progress ((double) start / (double) totalSamples);
+            progress ((double) start / (double) limit);
             nextReport += progressEvery;
         }
+
+        if (n < asked)
+            break;
     }
 
     instance.releaseResources();
@@ -153,8 +153,18 @@ juce::AudioBuffer<float> Renderer::render (juce::AudioPluginInstance& instance, 
                                            const Settings& settings, juce::String& error, std::function<void (double)> progress)
 {
     const auto total = (int) (settings.seconds * settings.sampleRate);
+    const auto looped = loopTo (fitChannels (input, settings.numChannels), settings.numChannels, total);
     juce::AudioBuffer<float> audio (settings.numChannels, total);
-    int written = 0;
+    int read = 0, written = 0;
+
+    const auto source = [&looped, &read] (juce::AudioBuffer<float>& block, int n)
+    {
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            block.copyFrom (channel, 0, looped, channel, read, n);
+
+        read += n;
+        return n;
+    };
 
     const auto collect = [&audio, &written] (const juce::AudioBuffer<float>& block, int n)
     {
@@ -165,7 +175,7 @@ juce::AudioBuffer<float> Renderer::render (juce::AudioPluginInstance& instance, 
         return true;
     };
 
-    if (! renderInto (instance, input, total, settings, nullptr, collect, error, progress))
+    if (! prepare (instance, settings, error) || ! renderInto (instance, settings, nullptr, source, collect, total, error, progress))
         return {};
 
     return audio;

@@ -1,6 +1,6 @@
 #include "WavHeader.h"
 
-#include "AudioFiles.h"
+#include "AudioDecoder.h"
 
 namespace
 {
@@ -18,29 +18,28 @@ namespace
     }
 } // namespace
 
-bool WavHeader::looksLikeWav (const juce::File& file)
+bool WavHeader::looksLikeWav (juce::InputStream& in)
 {
-    juce::FileInputStream in (file);
     char magic[12] = {};
-
-    if (! in.openedOk() || in.read (magic, 12) != 12)
-        return false;
-
-    return (memcmp (magic, "RIFF", 4) == 0 || memcmp (magic, "RF64", 4) == 0) && memcmp (magic + 8, "WAVE", 4) == 0;
+    const auto start = in.getPosition();
+    const auto isWav = in.read (magic, 12) == 12 && (memcmp (magic, "RIFF", 4) == 0 || memcmp (magic, "RF64", 4) == 0)
+                       && memcmp (magic + 8, "WAVE", 4) == 0;
+    in.setPosition (start);
+    return isWav;
 }
 
-WavHeader WavHeader::inspect (const juce::File& file)
+WavHeader WavHeader::inspect (juce::InputStream& in, juce::int64 streamSize)
 {
     WavHeader header;
-    juce::FileInputStream in (file);
-    const auto fileSize = file.getSize();
+    // A pipe's length is unknown: only what its header says can be checked.
+    const auto fileSize = streamSize >= 0 ? streamSize : std::numeric_limits<juce::int64>::max() / 2;
     auto fail = [&header] (const juce::String& why)
     {
         header.error = why;
         return header;
     };
 
-    if (! in.openedOk() || fileSize < 12)
+    if (streamSize >= 0 && streamSize < 12)
         return fail ("is too short to be a WAV file");
 
     char magic[4] = {};
@@ -57,6 +56,10 @@ WavHeader WavHeader::inspect (const juce::File& file)
         in.read (id, 4);
         const auto size = (juce::uint32) in.readInt();
         const auto start = in.getPosition();
+
+        if (in.isExhausted())
+            break;
+
         const auto left = fileSize - start;
         const juce::String name (id, 4);
 
@@ -97,7 +100,7 @@ WavHeader WavHeader::inspect (const juce::File& file)
                 return fail ("has " + juce::String (header.bitsPerSample)
                              + "-bit samples: the renderer takes integer PCM (8 to 32 bits) and 32-bit float");
 
-            const auto shape = AudioFiles::checkShape (header.numChannels, header.sampleRate);
+            const auto shape = AudioDecoder::checkShape (header.numChannels, header.sampleRate);
 
             if (shape.isNotEmpty())
                 return fail (shape);
@@ -119,6 +122,9 @@ WavHeader WavHeader::inspect (const juce::File& file)
             const auto held = juce::jmin (declared, left);
             header.numFrames = held / header.bytesPerFrame;
 
+            if (streamSize < 0)
+                return header;
+
             if (isPlaceholder (size) && ! (isRf64 && rf64DataSize >= 0))
                 header.warning = "gives no length in its header (as a WAV written into a pipe does): reading the "
                                  + seconds (header.numFrames, header.sampleRate) + " the file holds";
@@ -133,7 +139,9 @@ WavHeader WavHeader::inspect (const juce::File& file)
             return fail ("has a \"" + name.trim() + "\" chunk of " + juce::String (size) + " bytes where the file holds "
                          + juce::String (left));
 
-        in.setPosition (start + (juce::int64) size + (size & 1));
+        if (! in.setPosition (start + (juce::int64) size + (size & 1)))
+            return fail ("has a \"" + name.trim() + "\" chunk of " + juce::String (size)
+                         + " bytes before its audio: from a pipe the renderer reads at most 1 MB of header");
     }
 
     return fail (haveFormat ? "has no data chunk" : "has no format chunk");

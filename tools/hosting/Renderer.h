@@ -14,23 +14,29 @@ public:
     {
         double sampleRate = 44100.0;
         int blockSize = 512;
-        double seconds = 10.0;
+        double seconds = 10.0; // what render() renders
         int numChannels = 2;
         juce::MemoryBlock presetFile;    // a .vstpreset loaded before the values below, when not empty
         juce::StringPairArray rawValues; // parameter name -> value text, set before the first block
     };
 
+    /** Fills the first numSamples samples of every channel of the block and returns how many it
+        filled: fewer than asked when the input ends there. */
+    using Source = std::function<int (juce::AudioBuffer<float>& block, int numSamples)>;
+
     /** Receives each processed block (its first numSamples samples); false stops the render. */
     using Sink = std::function<bool (const juce::AudioBuffer<float>& block, int numSamples)>;
 
-    /** Renders totalSamples samples of the input (looped when shorter, which a caller asks for
-        explicitly; channels fitted as fitChannels does) and hands each block to the sink.
-        Automation, when given, reaches the plug-in at each block's start. Calls progress
-        (0..1) now and then. False and a message when a parameter is refused, the layout is
-        refused, or the sink stops. */
-    static bool renderInto (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input, juce::int64 totalSamples,
-                            const Settings& settings, Automation* automation, const Sink& sink, juce::String& error,
-                            const std::function<void (double)>& progress = {});
+    /** Sets the instance's layout, preset and values and prepares it; false and a message when
+        a parameter or the layout is refused. */
+    static bool prepare (juce::AudioPluginInstance& instance, const Settings& settings, juce::String& error);
+
+    /** Pulls blocks from the source until it runs dry (or `limit` samples, when not negative),
+        processes them and hands each to the sink. Automation, when given, reaches the plug-in
+        at each block's start. Calls progress (0..1 of the limit) now and then. The instance
+        must have been prepared. False and a message when the sink stops. */
+    static bool renderInto (juce::AudioPluginInstance& instance, const Settings& settings, Automation* automation, const Source& source,
+                            const Sink& sink, juce::int64 limit, juce::String& error, const std::function<void (double)>& progress = {});
 
     /** Renders `seconds` of audio into one buffer: the input loops if it is shorter; channels
         beyond the input's repeat its last channel. Returns the output, or an empty buffer (and
@@ -48,4 +54,7 @@ public:
     /** The input with numChannels channels: one channel is the average of all the input's, as
         the plug-in folds; two from one repeat it; two from more take the first two. */
     static juce::AudioBuffer<float> fitChannels (const juce::AudioBuffer<float>& input, int numChannels);
+
+    /** fitChannels for a block: the first numSamples samples of `from` into `into`'s channels. */
+    static void fitChannelsInto (const juce::AudioBuffer<float>& from, juce::AudioBuffer<float>& into, int numSamples);
 };

@@ -4,9 +4,10 @@
 
 #include <optional>
 
-/** The host tool's command line: a verb, then options, each checked as it is read. Anything
-    it does not take is refused with a message that names the option, what was wrong and what
-    it accepts; a refused command line exits with status 2. */
+/** The renderer's command line: a verb, then options, each checked as it is read. Every option
+    is defined once, in one table that both reads it and writes the help. Anything it does not
+    take is refused with a message that names the option, what was wrong and what it accepts;
+    a refused command line exits with status 2. */
 class CommandLine
 {
 public:
@@ -15,13 +16,15 @@ public:
         juce::String verb;
         bool help = false;
         std::optional<juce::File> bundle;
-        juce::Array<juce::File> inputs;
-        juce::File output, outputDir, spectrogram, rendered;
-        juce::String expectation, outputFormat = "wav", preset;
-        std::optional<double> rate, seconds;
+        juce::Array<juce::File> inputs; // "-" is standard input
+        juce::File output, outputDir, spectrogram;
+        juce::String outputFormat = "wav", preset;
+        std::optional<double> rate, pluginRate, seconds, loudness;
+        double truePeak = -1.0;
         std::optional<int> channels;
         int blockSize = 512;
         int bits = 24;
+        int jobs = 0; // 0: one a processor
         bool loop = false;
         juce::String station;
         juce::StringPairArray sets;     // parameter name -> value text, in the order given
@@ -35,6 +38,6 @@ public:
     /** The help text of one verb, or of the whole tool for an empty verb. */
     static juce::String help (const juce::String& program, const juce::String& verb);
 
-    /** True for the verbs the tool knows. */
-    static bool isVerb (const juce::String& word);
+    /** True for "-", which names standard input or output. */
+    static bool isPipe (const juce::File& file);
 };

@@ -1,0 +1,180 @@
+#include "AudioDecoder.h"
+
+#include "StandardInput.h"
+#include "WavHeader.h"
+
+#include <sndfile.h>
+
+namespace
+{
+    std::unique_ptr<AudioDecoder> refuse (const juce::String& name, const juce::String& why, juce::String& error)
+    {
+        error = name + " " + why;
+        return nullptr;
+    }
+
+    // Standard input through libsndfile's virtual I/O: the decoder may go back over the
+    // header it has read, never further.
+    sf_count_t pipeLength (void*)
+    {
+        return std::numeric_limits<sf_count_t>::max();
+    }
+
+    sf_count_t pipeSeek (sf_count_t offset, int whence, void* user)
+    {
+        auto& in = *static_cast<StandardInput*> (user);
+        const auto target = whence == SEEK_SET ? offset : whence == SEEK_CUR ? in.position() + offset : -1;
+        return target >= 0 && in.seek (target) ? target : -1;
+    }
+
+    sf_count_t pipeRead (void* into, sf_count_t numBytes, void* user)
+    {
+        return static_cast<StandardInput*> (user)->read (into, numBytes);
+    }
+
+    sf_count_t pipeWrite (const void*, sf_count_t, void*)
+    {
+        return 0;
+    }
+
+    sf_count_t pipeTell (void* user)
+    {
+        return static_cast<StandardInput*> (user)->position();
+    }
+} // namespace
+
+juce::String AudioDecoder::checkShape (int channels, double rate)
+{
+    if (channels < 1 || channels > mostChannels)
+        return "has " + juce::String (channels) + " channels: the renderer takes 1 to " + juce::String (mostChannels);
+
+    if (! (rate >= lowestRate && rate <= highestRate))
+        return "has a sample rate of " + juce::String ((juce::int64) rate) + " Hz: the renderer takes 8 kHz to 768 kHz";
+
+    return {};
+}
+
+std::unique_ptr<AudioDecoder> AudioDecoder::open (const juce::File& source, juce::StringArray& warnings, juce::String& error)
+{
+    const auto name = source.getFullPathName();
+
+    if (source.isDirectory())
+        return refuse (name, "is a folder, not an audio file", error);
+
+    if (! source.existsAsFile())
+        return refuse (name, "does not exist", error);
+
+    if (! source.hasReadAccess())
+        return refuse (name, "cannot be read (permission denied)", error);
+
+    if (source.getSize() == 0)
+        return refuse (name, "is empty", error);
+
+    juce::FileInputStream header (source);
+
+    if (header.openedOk() && WavHeader::looksLikeWav (header))
+    {
+        const auto wav = WavHeader::inspect (header, source.getSize());
+
+        if (wav.error.isNotEmpty())
+            return refuse (name, wav.error, error);
+
+        if (wav.warning.isNotEmpty())
+            warnings.add (name + " " + wav.warning);
+    }
+
+    std::unique_ptr<AudioDecoder> decoder (new AudioDecoder());
+    SF_INFO info {};
+    decoder->file = sf_open (name.toRawUTF8(), SFM_READ, &info);
+
+    if (decoder->file == nullptr)
+        return refuse (name, juce::String ("is not audio the renderer reads: it takes ") + acceptedFormats, error);
+
+    decoder->numChannels = info.channels;
+    decoder->sampleRate = info.samplerate;
+    decoder->length = info.frames;
+
+    if (! decoder->start (error))
+        return refuse (name, error, error);
+
+    if (decoder->length <= 0)
+        return refuse (name, "holds no audio", error);
+
+    return decoder;
+}
+
+std::unique_ptr<AudioDecoder> AudioDecoder::openStandardInput (juce::String& error)
+{
+    const juce::String name ("standard input");
+    std::unique_ptr<AudioDecoder> decoder (new AudioDecoder());
+    decoder->pipe = std::make_unique<StandardInput>();
+
+    {
+        const auto header = decoder->pipe->createHeaderStream();
+
+        if (WavHeader::looksLikeWav (*header))
+        {
+            const auto wav = WavHeader::inspect (*header, -1);
+
+            if (wav.error.isNotEmpty())
+                return refuse (name, wav.error, error);
+        }
+
+        decoder->pipe->seek (0);
+    }
+
+    SF_VIRTUAL_IO io { pipeLength, pipeSeek, pipeRead, pipeWrite, pipeTell };
+    SF_INFO info {};
+    decoder->file = sf_open_virtual (&io, SFM_READ, &info, decoder->pipe.get());
+
+    if (decoder->file == nullptr)
+        return refuse (name, "is not audio the renderer reads from a pipe: it takes WAV or FLAC", error);
+
+    decoder->numChannels = info.channels;
+    decoder->sampleRate = info.samplerate;
+    decoder->length = -1;
+
+    if (! decoder->start (error))
+        return refuse (name, error, error);
+
+    return decoder;
+}
+
+bool AudioDecoder::start (juce::String& error)
+{
+    error = checkShape (numChannels, sampleRate);
+    return error.isEmpty();
+}
+
+AudioDecoder::~AudioDecoder()
+{
+    if (file != nullptr)
+        sf_close (file);
+}
+
+int AudioDecoder::read (juce::AudioBuffer<float>& into, int numFrames)
+{
+    if (interleavedFrames < numFrames)
+    {
+        interleaved.malloc ((size_t) numFrames * (size_t) numChannels);
+        interleavedFrames = numFrames;
+    }
+
+    const auto got = (int) sf_readf_float (file, interleaved.get(), numFrames);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* out = into.getWritePointer (channel);
+        const auto* in = interleaved.get() + channel;
+
+        for (int i = 0; i < got; ++i)
+            out[i] = in[i * numChannels];
+    }
+
+    return juce::jmax (0, got);
+}
+
+bool AudioDecoder::rewind()
+{
+    return pipe == nullptr && sf_seek (file, 0, SEEK_SET) == 0;
+}

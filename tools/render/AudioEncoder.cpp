@@ -1,0 +1,266 @@
+#include "AudioEncoder.h"
+
+#include <sndfile.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <unistd.h>
+
+/** Standard output behind libsndfile's virtual I/O. libsndfile writes a WAV header when it
+    opens and rewrites it with the sizes when it closes; a pipe cannot go back, so the first
+    header goes out with "unknown" sizes and the second is dropped. */
+struct AudioEncoder::StandardOutput
+{
+    juce::int64 position = 0, sent = 0;
+    int lastError = 0;
+
+    static sf_count_t length (void* user) { return static_cast<StandardOutput*> (user)->sent; }
+    static sf_count_t tell (void* user) { return static_cast<StandardOutput*> (user)->position; }
+    static sf_count_t read (void*, sf_count_t, void*) { return 0; }
+
+    static sf_count_t seek (sf_count_t offset, int whence, void* user)
+    {
+        auto& out = *static_cast<StandardOutput*> (user);
+        out.position = whence == SEEK_SET ? offset : whence == SEEK_CUR ? out.position + offset : out.sent + offset;
+        return out.position;
+    }
+
+    static sf_count_t write (const void* data, sf_count_t numBytes, void* user)
+    {
+        auto& out = *static_cast<StandardOutput*> (user);
+
+        if (out.position < out.sent) // the header again, with sizes a pipe's reader cannot use
+        {
+            out.position += numBytes;
+            return numBytes;
+        }
+
+        juce::MemoryBlock bytes (data, (size_t) numBytes);
+
+        if (out.sent == 0)
+            markLengthUnknown (bytes);
+
+        for (juce::int64 done = 0; done < numBytes;)
+        {
+            const auto n = ::write (STDOUT_FILENO, static_cast<const char*> (bytes.getData()) + done, (size_t) (numBytes - done));
+
+            if (n < 0 && errno == EINTR)
+                continue;
+
+            if (n <= 0)
+            {
+                out.lastError = errno;
+                return done;
+            }
+
+            done += n;
+            out.sent += n;
+            out.position += n;
+        }
+
+        return numBytes;
+    }
+
+    /** The RIFF and data sizes as 0xffffffff: "as long as the stream". */
+    static void markLengthUnknown (juce::MemoryBlock& header)
+    {
+        auto* bytes = static_cast<char*> (header.getData());
+        const auto size = (int) header.getSize();
+
+        if (size >= 8 && memcmp (bytes, "RIFF", 4) == 0)
+            memset (bytes + 4, 0xff, 4);
+
+        for (int i = 12; i + 8 <= size; ++i)
+            if (memcmp (bytes + i, "data", 4) == 0)
+                memset (bytes + i + 4, 0xff, 4);
+    }
+};
+
+namespace
+{
+    int subtypeFor (AudioEncoder::Format format)
+    {
+        return format.bits == 32 ? SF_FORMAT_FLOAT : format.bits == 16 ? SF_FORMAT_PCM_16 : SF_FORMAT_PCM_24;
+    }
+} // namespace
+
+bool AudioEncoder::formatFor (const juce::File& output, int bits, Format& format, juce::String& error)
+{
+    const auto extension = output.getFileExtension().toLowerCase();
+    const auto toPipe = output.getFileName() == "-";
+
+    if (! toPipe && extension != ".wav" && extension != ".flac")
+    {
+        error = "--output " + output.getFileName() + ": the renderer writes .wav or .flac files";
+        return false;
+    }
+
+    format.flac = extension == ".flac";
+
+    if (bits != 16 && bits != 24 && (bits != 32 || format.flac))
+    {
+        error = juce::String ("--bits takes ") + (format.flac ? "16 or 24 for FLAC" : "16, 24 or 32 (float) for WAV") + ", got "
+                + juce::String (bits);
+        return false;
+    }
+
+    format.bits = bits;
+    return true;
+}
+
+AudioEncoder::AudioEncoder (Format f, int channels, const juce::String& name) : format (f), numChannels (channels), shownAs (name) {}
+
+std::unique_ptr<AudioEncoder> AudioEncoder::create (const juce::File& path, const juce::String& shownAs, Format format, int numChannels,
+                                                    double sampleRate, juce::String& error)
+{
+    std::unique_ptr<AudioEncoder> encoder (new AudioEncoder (format, numChannels, shownAs));
+    SF_INFO info {};
+    info.channels = numChannels;
+    info.samplerate = (int) sampleRate;
+    info.format = (format.flac ? SF_FORMAT_FLAC : SF_FORMAT_RF64) | subtypeFor (format);
+    encoder->file = sf_open (path.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+
+    if (encoder->file == nullptr)
+    {
+        error = "cannot create a file in " + path.getParentDirectory().getFullPathName() + " for " + shownAs + ": " + sf_strerror (nullptr);
+        return nullptr;
+    }
+
+    // RF64 only when the file outgrows what a WAV header can say (4 GB).
+    if (! format.flac)
+        sf_command (encoder->file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+
+    return encoder;
+}
+
+std::unique_ptr<AudioEncoder> AudioEncoder::createForStandardOutput (Format format, int numChannels, double sampleRate, juce::String& error)
+{
+    std::unique_ptr<AudioEncoder> encoder (new AudioEncoder (format, numChannels, "standard output"));
+    encoder->pipe = std::make_unique<StandardOutput>();
+    SF_VIRTUAL_IO io { StandardOutput::length, StandardOutput::seek, StandardOutput::read, StandardOutput::write, StandardOutput::tell };
+    SF_INFO info {};
+    info.channels = numChannels;
+    info.samplerate = (int) sampleRate;
+    info.format = SF_FORMAT_WAV | subtypeFor (format);
+    encoder->file = sf_open_virtual (&io, SFM_WRITE, &info, encoder->pipe.get());
+
+    if (encoder->file == nullptr)
+    {
+        error = juce::String ("cannot write standard output: ") + sf_strerror (nullptr);
+        return nullptr;
+    }
+
+    return encoder;
+}
+
+AudioEncoder::~AudioEncoder()
+{
+    if (file != nullptr)
+        sf_close (file);
+}
+
+int AudioEncoder::quantise (float sample, int bits, float dither) noexcept
+{
+    // In floats: a sample's 24-bit mantissa times a power of two is exact, and the rounding is
+    // the framework's fast one.
+    const auto steps = (float) (1 << (bits - 1));
+    const auto level = juce::roundToInt (juce::jlimit (-steps, steps - 1.0f, sample * steps + dither));
+    return level * (1 << (32 - bits));
+}
+
+float AudioEncoder::nextDither() noexcept
+{
+    return ditherSource.nextFloat() - ditherSource.nextFloat();
+}
+
+bool AudioEncoder::failWith (const juce::String& why)
+{
+    if (errorText.isEmpty())
+        errorText = "cannot write " + shownAs + ": " + why;
+
+    return false;
+}
+
+bool AudioEncoder::write (const juce::AudioBuffer<float>& audio, int numSamples)
+{
+    if (file == nullptr || errorText.isNotEmpty())
+        return false;
+
+    if (capacity < numSamples)
+    {
+        capacity = numSamples;
+        integers.malloc ((size_t) capacity * (size_t) numChannels);
+        floats.malloc ((size_t) capacity * (size_t) numChannels);
+    }
+
+    errno = 0;
+    sf_count_t written = 0;
+
+    if (format.bits == 32)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto* in = audio.getReadPointer (channel);
+
+            for (int i = 0; i < numSamples; ++i)
+                floats[i * numChannels + channel] = in[i];
+        }
+
+        written = sf_writef_float (file, floats, numSamples);
+    }
+    else
+    {
+        if (format.bits == 16)
+        {
+            // Frame by frame, so that the dither sequence does not depend on the block size.
+            for (int i = 0; i < numSamples; ++i)
+                for (int channel = 0; channel < numChannels; ++channel)
+                    integers[i * numChannels + channel] = quantise (audio.getSample (channel, i), 16, nextDither());
+        }
+        else
+        {
+            // quantise() without dither, written out so that it vectorises.
+            const auto steps = (float) (1 << (format.bits - 1));
+            const auto shift = 1 << (32 - format.bits);
+
+            for (int channel = 0; channel < numChannels; ++channel)
+            {
+                const auto* in = audio.getReadPointer (channel);
+                auto* out = integers.get() + channel;
+
+                for (int i = 0; i < numSamples; ++i)
+                    out[i * numChannels] = (int) std::nearbyint (juce::jlimit (-steps, steps - 1.0f, in[i] * steps)) * shift;
+            }
+        }
+
+        written = sf_writef_int (file, integers, numSamples);
+    }
+
+    if (written == numSamples)
+        return true;
+
+    const auto systemError = pipe != nullptr && pipe->lastError != 0 ? pipe->lastError : errno;
+    return failWith (systemError != 0 ? juce::String (std::strerror (systemError)) : juce::String (sf_strerror (file)));
+}
+
+bool AudioEncoder::finish()
+{
+    if (file == nullptr)
+        return false;
+
+    if (errorText.isEmpty() && pipe == nullptr)
+        sf_write_sync (file);
+
+    errno = 0;
+    const auto closed = sf_close (file) == 0;
+    file = nullptr;
+
+    if (! closed)
+        return failWith (std::strerror (errno != 0 ? errno : EIO));
+
+    if (pipe != nullptr && pipe->lastError != 0)
+        return failWith (std::strerror (pipe->lastError));
+
+    return errorText.isEmpty();
+}

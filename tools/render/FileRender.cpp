@@ -1,0 +1,480 @@
+#include "FileRender.h"
+
+#include "AudioDecoder.h"
+#include "AudioEncoder.h"
+#include "BlockPipe.h"
+#include "Automation.h"
+#include "BundleHost.h"
+#include "DemoSignal.h"
+#include "LoudnessMeter.h"
+#include "RateConverter.h"
+#include "Renderer.h"
+#include "TemporaryOutputs.h"
+
+#include <cmath>
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+    constexpr double demoRate = 44100.0, demoSeconds = 10.0;
+
+    // Frames the input is read in: large enough that a file's reads and the rate conversion
+    // cost little a sample, small enough that nothing grows with the file.
+    constexpr int readFrames = 8192;
+
+    juce::String secondsText (juce::int64 samples, double rate)
+    {
+        return juce::String ((double) samples / rate, 2) + " s";
+    }
+
+    juce::String decibels (double db)
+    {
+        return std::isfinite (db) ? juce::String (db, 1) : juce::String ("-inf");
+    }
+
+    /** Samples waiting between the input's side of the chain and the plug-in. */
+    class Fifo
+    {
+    public:
+        explicit Fifo (int numChannels) : audio (numChannels, readFrames * 2) {}
+
+        int size() const noexcept { return count; }
+
+        void push (const juce::AudioBuffer<float>& from, int numSamples)
+        {
+            if (start > 0)
+            {
+                for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+                    memmove (audio.getWritePointer (channel), audio.getReadPointer (channel, start), sizeof (float) * (size_t) count);
+
+                start = 0;
+            }
+
+            if (count + numSamples > audio.getNumSamples())
+                audio.setSize (audio.getNumChannels(), count + numSamples, true, false, true);
+
+            for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+                audio.copyFrom (channel, count, from, channel, 0, numSamples);
+
+            count += numSamples;
+        }
+
+        int pop (juce::AudioBuffer<float>& into, int numSamples)
+        {
+            const auto n = juce::jmin (numSamples, count);
+
+            for (int channel = 0; channel < into.getNumChannels(); ++channel)
+                into.copyFrom (channel, 0, audio, channel, start, n);
+
+            start += n;
+            count -= n;
+            return n;
+        }
+
+    private:
+        juce::AudioBuffer<float> audio;
+        int start = 0, count = 0;
+    };
+} // namespace
+
+FileRender::FileRender (const Plan& p, const juce::File& in, const juce::File& out)
+    : plan (p), options (p.options), input (in), output (out)
+{
+}
+
+FileRender::~FileRender() = default;
+
+int FileRender::open (std::unique_ptr<juce::AudioPluginInstance> given, juce::String& summary)
+{
+    juce::String error;
+    const auto fail = [&summary, &error] (int status)
+    {
+        summary = error;
+        return status;
+    };
+
+    if (input == juce::File())
+    {
+        inputRate = options.rate.value_or (demoRate);
+        auto loop = std::make_shared<juce::AudioBuffer<float>> (DemoSignal::createLoop (inputRate));
+        readInput = [loop, position = 0] (juce::AudioBuffer<float>& into, int n) mutable
+        {
+            for (int filled = 0; filled < n;)
+            {
+                const auto chunk = juce::jmin (n - filled, loop->getNumSamples() - position);
+
+                for (int channel = 0; channel < into.getNumChannels(); ++channel)
+                    into.copyFrom (channel, filled, *loop, channel, position, chunk);
+
+                filled += chunk;
+                position = (position + chunk) % loop->getNumSamples();
+            }
+
+            return n;
+        };
+    }
+    else
+    {
+        decoder = CommandLine::isPipe (input) ? AudioDecoder::openStandardInput (error) : AudioDecoder::open (input, notices, error);
+
+        if (decoder == nullptr)
+            return fail (1);
+
+        inputRate = decoder->getSampleRate();
+        inputChannels = decoder->getNumChannels();
+
+        if (inputChannels > 2 && options.channels.value_or (2) == 2)
+            notices.add (input.getFileName() + " has " + juce::String (inputChannels)
+                         + " channels: rendering its first two (--channels 1 folds them all)");
+
+        readInput = [this] (juce::AudioBuffer<float>& into, int n)
+        {
+            auto got = decoder->read (into, n);
+
+            // A loop starts the file again where it ends, without a gap.
+            if (got < n && options.loop && decoder->rewind())
+            {
+                juce::AudioBuffer<float> rest (into.getArrayOfWritePointers(), into.getNumChannels(), got, n - got);
+                got += decoder->read (rest, n - got);
+            }
+
+            return got;
+        };
+    }
+
+    outputRate = options.rate.value_or (inputRate);
+    pluginRate = options.pluginRate.value_or (outputRate);
+    numChannels = options.channels.value_or (juce::jmin (2, inputChannels));
+
+    const auto seconds = input == juce::File() ? std::optional<double> (options.seconds.value_or (demoSeconds)) : options.seconds;
+
+    if (seconds)
+    {
+        const auto asked = (juce::int64) std::llround (*seconds * inputRate);
+
+        if (decoder != nullptr && decoder->getLength() >= 0 && asked > decoder->getLength() && ! options.loop)
+        {
+            error = input.getFullPathName() + " is " + secondsText (decoder->getLength(), inputRate) + " long: --seconds "
+                    + juce::String (*seconds) + " would loop it, add --loop to do that";
+            return fail (2);
+        }
+
+        pluginLimit = juce::jmax ((juce::int64) 1, (juce::int64) std::llround (*seconds * pluginRate));
+        expectedOutput = juce::jmax ((juce::int64) 1, (juce::int64) std::llround (*seconds * outputRate));
+    }
+
+    instance = given != nullptr ? std::move (given) : BundleHost::load (plan.bundle, pluginRate, options.blockSize, error);
+
+    if (instance == nullptr)
+        return fail (1);
+
+    Renderer::Settings settings;
+    settings.sampleRate = pluginRate;
+    settings.blockSize = options.blockSize;
+    settings.numChannels = numChannels;
+    settings.rawValues = plan.values;
+
+    if (! Renderer::prepare (*instance, settings, error))
+        return fail (2);
+
+    automation = std::make_unique<Automation>();
+
+    for (const auto& name : options.automate.getAllKeys())
+        if (! automation->addLane (*instance, name, options.automate[name], error))
+            return fail (2);
+
+    return 0;
+}
+
+std::unique_ptr<AudioEncoder> FileRender::createEncoder (const juce::File& path, bool asFloat, juce::String& error) const
+{
+    AudioEncoder::Format format;
+    AudioEncoder::formatFor (output, options.bits, format, error);
+
+    if (asFloat)
+        format = { false, 32 };
+
+    if (path == juce::File())
+        return AudioEncoder::createForStandardOutput (format, numChannels, outputRate, error);
+
+    return AudioEncoder::create (path, CommandLine::isPipe (output) ? juce::String ("a temporary file") : output.getFullPathName(), format,
+                                 numChannels, outputRate, error);
+}
+
+bool FileRender::renderPass (AudioEncoder& encoder, juce::String& error)
+{
+    const auto converting = RateConverter::isNeeded (inputRate, pluginRate);
+    const auto convertingBack = RateConverter::isNeeded (pluginRate, outputRate);
+    RateConverter toPlugin (inputRate, converting ? pluginRate : inputRate, numChannels);
+    RateConverter toOutput (pluginRate, convertingBack ? outputRate : pluginRate, numChannels);
+
+    if (! toPlugin.isReady() || ! toOutput.isReady())
+    {
+        error = toPlugin.isReady() ? toOutput.error() : toPlugin.error();
+        return false;
+    }
+
+    juce::AudioBuffer<float> raw (inputChannels, readFrames), fitted (numChannels, readFrames), converted, outBlock;
+    Fifo pending (numChannels);
+    auto inputEnded = false;
+    std::unique_ptr<LoudnessMeter> loudness;
+
+    if (options.loudness)
+        loudness = std::make_unique<LoudnessMeter> (numChannels, outputRate);
+
+    const auto refill = [&]
+    {
+        const auto got = readInput (raw, readFrames);
+        framesRead += got;
+
+        if (got > 0)
+        {
+            const auto& fit = inputChannels == numChannels ? raw : fitted;
+
+            if (inputChannels != numChannels)
+                Renderer::fitChannelsInto (raw, fitted, got);
+
+            if (converting)
+                pending.push (converted, toPlugin.process (fit, got, converted));
+            else
+                pending.push (fit, got);
+        }
+
+        if (got < readFrames)
+        {
+            if (converting)
+                pending.push (converted, toPlugin.flush (converted));
+
+            inputEnded = true;
+        }
+    };
+
+    const auto source = [&] (juce::AudioBuffer<float>& block, int n)
+    {
+        while (pending.size() < n && ! inputEnded)
+            refill();
+
+        return pending.pop (block, n);
+    };
+
+    // A percentage redrawn in place only makes sense on a terminal.
+    const auto expectedForProgress = expectedOutput.value_or (
+        decoder != nullptr && decoder->getLength() > 0 ? (juce::int64) std::llround ((double) decoder->getLength() * outputRate / inputRate) : 0);
+    const auto showProgress = ! plan.batch && (double) expectedForProgress / outputRate >= 20.0 && ::isatty (STDERR_FILENO) != 0;
+    auto shownPercent = -1;
+
+    const auto write = [&] (const juce::AudioBuffer<float>& audio, int n)
+    {
+        if (expectedOutput)
+            n = (int) juce::jmin ((juce::int64) n, *expectedOutput - framesWritten);
+
+        if (n <= 0)
+            return true;
+
+        measureLevels (audio, n);
+
+        if (loudness != nullptr)
+            loudness->add (audio, n);
+
+        framesWritten += n;
+
+        if (showProgress)
+        {
+            const auto percent = (int) (100 * framesWritten / juce::jmax ((juce::int64) 1, expectedForProgress));
+
+            if (percent != shownPercent && percent <= 100)
+                std::cerr << "\rrendering " << percent << "%" << std::flush;
+
+            shownPercent = percent;
+        }
+
+        return encoder.write (audio, n);
+    };
+
+    // The output's side runs on a thread of its own.
+    BlockPipe pipe (numChannels,
+                    [&] (const juce::AudioBuffer<float>& block, int n)
+                    { return convertingBack ? write (outBlock, toOutput.process (block, n, outBlock)) : write (block, n); });
+    const auto sink = [&pipe] (const juce::AudioBuffer<float>& block, int n) { return pipe.push (block, n); };
+
+    Renderer::Settings settings;
+    settings.sampleRate = pluginRate;
+    settings.blockSize = options.blockSize;
+    settings.numChannels = numChannels;
+
+    if (! Renderer::renderInto (*instance, settings, automation->isEmpty() ? nullptr : automation.get(), source, sink, pluginLimit.value_or (-1),
+                                error)
+        || ! pipe.finish())
+    {
+        pipe.finish();
+        error = encoder.error().isNotEmpty() ? encoder.error() : error;
+        return false;
+    }
+
+    if (convertingBack && ! write (outBlock, toOutput.flush (outBlock)))
+        return false;
+
+    // The output is as long as the input (or --seconds) at the output's rate, to the sample.
+    const auto expected = expectedOutput.value_or ((juce::int64) std::llround ((double) framesRead * outputRate / inputRate));
+    expectedOutput = expected;
+    outBlock.setSize (numChannels, readFrames, false, false, true);
+    outBlock.clear();
+
+    while (framesWritten < expected)
+        if (! write (outBlock, (int) juce::jmin ((juce::int64) readFrames, expected - framesWritten)))
+            return false;
+
+    if (showProgress)
+        std::cerr << "\rrendering 100%\n";
+
+    if (loudness != nullptr)
+    {
+        loudnessBefore = loudness->integratedLufs();
+        truePeakAfter = loudness->truePeakDb();
+    }
+
+    if (! toPlugin.error().isEmpty() || ! toOutput.error().isEmpty())
+    {
+        error = toPlugin.error() + toOutput.error();
+        return false;
+    }
+
+    return true;
+}
+
+bool FileRender::scalePass (const juce::File& measured, AudioEncoder& encoder, float gain, juce::String& error)
+{
+    juce::StringArray ignored;
+    auto rendered = AudioDecoder::open (measured, ignored, error);
+
+    if (rendered == nullptr)
+        return false;
+
+    juce::AudioBuffer<float> block (numChannels, readFrames);
+    peak = 0.0f;
+    sumSquares = 0.0;
+
+    for (int n; (n = rendered->read (block, readFrames)) > 0;)
+    {
+        block.applyGain (0, n, gain);
+        measureLevels (block, n);
+
+        if (! encoder.write (block, n))
+            return false;
+    }
+
+    return true;
+}
+
+int FileRender::render (juce::String& summary)
+{
+    juce::String error;
+    const auto toPipe = CommandLine::isPipe (output);
+    auto ok = true;
+
+    {
+        // The final file is written beside the target and renamed onto it only once complete.
+        std::optional<juce::TemporaryFile> final;
+        std::optional<TemporaryOutputs::Registration> finalOnList;
+
+        if (! toPipe)
+        {
+            final.emplace (output, juce::TemporaryFile::useHiddenFile);
+            finalOnList.emplace (final->getFile());
+        }
+
+        if (! options.loudness)
+        {
+            auto encoder = createEncoder (toPipe ? juce::File() : final->getFile(), false, error);
+            ok = encoder != nullptr && renderPass (*encoder, error) && encoder->finish();
+            error = encoder != nullptr && encoder->error().isNotEmpty() ? encoder->error() : error;
+        }
+        else
+        {
+            // Pass one: the render as floats, measured; pass two: scaled into the output's format.
+            juce::TemporaryFile measured (toPipe ? juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("render.wav")
+                                                 : output.withFileExtension (".wav"),
+                                          juce::TemporaryFile::useHiddenFile);
+            TemporaryOutputs::Registration measuredOnList (measured.getFile());
+            auto first = createEncoder (measured.getFile(), true, error);
+            ok = first != nullptr && renderPass (*first, error) && first->finish();
+            error = first != nullptr && first->error().isNotEmpty() ? first->error() : error;
+
+            if (ok)
+            {
+                const auto gainDb = std::isfinite (loudnessBefore)
+                                        ? LoudnessMeter::gainFor (loudnessBefore, truePeakAfter, *options.loudness, options.truePeak, limitedByPeak)
+                                        : 0.0;
+
+                if (! std::isfinite (loudnessBefore))
+                    notices.add (describeOutput() + " is silent: --loudness left it as rendered");
+
+                loudnessAfter = loudnessBefore + gainDb;
+                truePeakAfter += gainDb;
+                auto second = createEncoder (toPipe ? juce::File() : final->getFile(), false, error);
+                ok = second != nullptr && scalePass (measured.getFile(), *second, (float) juce::Decibels::decibelsToGain (gainDb, -400.0), error)
+                     && second->finish();
+                error = second != nullptr && second->error().isNotEmpty() ? second->error() : error;
+            }
+        }
+
+        if (ok && final && ! final->overwriteTargetFileWithTemporary())
+        {
+            error = "cannot write " + output.getFullPathName() + ": the finished render could not be renamed onto it";
+            ok = false;
+        }
+    }
+
+    done = true;
+
+    if (! ok)
+    {
+        summary = error;
+        return 1;
+    }
+
+    AudioEncoder::Format format;
+    AudioEncoder::formatFor (output, options.bits, format, error);
+    const auto count = (double) juce::jmax ((juce::int64) 1, framesWritten * numChannels);
+    summary = "wrote " + describeOutput() + ": " + secondsText (framesWritten, outputRate) + " at " + juce::String (outputRate) + " Hz, "
+              + juce::String (numChannels) + (numChannels == 1 ? " channel, " : " channels, ") + (format.flac ? "FLAC " : "WAV ")
+              + (format.bits == 32 ? "32-bit float" : juce::String (format.bits) + "-bit") + ", peak "
+              + decibels (juce::Decibels::gainToDecibels ((double) peak, -200.0)) + " dBFS, rms "
+              + decibels (juce::Decibels::gainToDecibels (std::sqrt (sumSquares / count), -200.0)) + " dBFS";
+
+    if (RateConverter::isNeeded (pluginRate, outputRate))
+        summary << ", the plug-in at " << juce::String (pluginRate) << " Hz";
+
+    if (options.loudness)
+        summary << ", loudness " << decibels (loudnessBefore) << " -> " << decibels (loudnessAfter) << " LUFS, true peak "
+                << decibels (truePeakAfter) << " dBTP"
+                << (limitedByPeak ? " (held under the " + juce::String (options.truePeak, 1) + " dBTP ceiling: quieter than asked)" : "");
+
+    return 0;
+}
+
+void FileRender::measureLevels (const juce::AudioBuffer<float>& audio, int numSamples)
+{
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+    {
+        const auto* samples = audio.getReadPointer (channel);
+        float sums[4] = {}; // four running sums, which the compiler keeps in one vector register
+
+        peak = juce::jmax (peak, audio.getMagnitude (channel, 0, numSamples));
+
+        for (int i = 0; i + 4 <= numSamples; i += 4)
+            for (int k = 0; k < 4; ++k)
+                sums[k] += samples[i + k] * samples[i + k];
+
+        for (int i = numSamples & ~3; i < numSamples; ++i)
+            sums[0] += samples[i] * samples[i];
+
+        sumSquares += (double) sums[0] + sums[1] + sums[2] + sums[3];
+    }
+}
+
+juce::String FileRender::describeOutput() const
+{
+    return CommandLine::isPipe (output) ? juce::String ("standard output") : output.getFullPathName();
+}
