@@ -1,196 +1,13 @@
 // The renderer as a user runs it: the built program, with real files, pipes, bad files among
 // them, and what it leaves behind.
 
-#include "AudioDecoder.h"
-#include "RateConverter.h"
 #include "RenderCheck.h"
+#include "RenderToolFixture.h"
 #include "StationGuide.h"
 #include "engine/StationTable.h"
 #include "processor/ScannerProcessor.h"
 
-#include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
-
-#include <csignal>
-#include <functional>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
-namespace
-{
-    struct Run
-    {
-        int status = -1;
-        juce::String out, err;
-    };
-
-    juce::String quoted (const juce::String& word)
-    {
-        return "'" + word.replace ("'", "'\\''") + "'";
-    }
-
-    /** Runs the host in a folder, optionally under a file size limit (in KiB), and keeps what it said. */
-    Run runHost (const juce::File& folder, const juce::StringArray& args, int fileSizeLimitKb = 0)
-    {
-        const auto out = folder.getChildFile ("host-stdout.txt"), err = folder.getChildFile ("host-stderr.txt");
-        juce::String command = "cd " + quoted (folder.getFullPathName()) + " && ";
-
-        if (fileSizeLimitKb > 0)
-            command << "ulimit -f " << fileSizeLimitKb << " && ";
-
-        command << quoted (SCANNER_RENDER_PROGRAM);
-
-        for (const auto& arg : args)
-            command << " " << quoted (arg);
-
-        command << " >" << quoted (out.getFullPathName()) << " 2>" << quoted (err.getFullPathName());
-        const auto raw = std::system (("bash -c " + quoted (command)).toRawUTF8());
-
-        Run run;
-        run.status = WIFEXITED (raw) ? WEXITSTATUS (raw) : -1;
-        run.out = out.loadFileAsString();
-        run.err = err.loadFileAsString();
-        out.deleteFile();
-        err.deleteFile();
-        return run;
-    }
-
-    /** A WAV file written byte by byte, so that its header can say whatever a test needs. */
-    struct CraftedWav
-    {
-        int channels = 2, sampleRate = 44100, bits = 16, format = 1;
-        int blockAlign = -1;           // -1: channels * bits / 8
-        juce::int64 declaredData = -1; // -1: the data's real size
-        int formatChunkSize = 16;
-        int dataBytes = 4000;
-        bool withData = true;
-
-        void writeTo (const juce::File& file) const
-        {
-            juce::MemoryOutputStream body;
-            body.write ("WAVE", 4);
-            body.write ("fmt ", 4);
-            body.writeInt (formatChunkSize);
-            body.writeShort ((short) format);
-            body.writeShort ((short) channels);
-            body.writeInt (sampleRate);
-            const auto align = blockAlign >= 0 ? blockAlign : channels * bits / 8;
-            body.writeInt (sampleRate * align);
-            body.writeShort ((short) align);
-            body.writeShort ((short) bits);
-
-            if (withData)
-            {
-                body.write ("data", 4);
-                body.writeInt ((int) (declaredData >= 0 ? declaredData : dataBytes));
-                juce::Random random (7);
-
-                for (int i = 0; i < dataBytes; ++i)
-                    body.writeByte ((char) random.nextInt (256));
-            }
-
-            juce::FileOutputStream out (file);
-            out.setPosition (0);
-            out.truncate();
-            out.write ("RIFF", 4);
-            out.writeInt ((int) body.getDataSize());
-            out.write (body.getData(), body.getDataSize());
-        }
-    };
-
-    /** Audio made by sox, which every format's file in these tests comes from. */
-    void soxSynth (const juce::File& file, const juce::String& options, double seconds, const juce::String& sound = "sine 440 gain -6")
-    {
-        const auto command =
-            "sox -n " + options + " " + quoted (file.getFullPathName()) + " synth " + juce::String (seconds) + " " + sound + " 2>/dev/null";
-        ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
-    }
-
-    struct Decoded
-    {
-        juce::AudioBuffer<float> samples;
-        double rate = 0.0;
-        int bits = 0;
-    };
-
-    /** A file as the framework's readers decode it; Ogg and MP3 through the renderer's own
-        decoder, since two MP3 decoders need not agree to the sample. */
-    Decoded decode (const juce::File& file)
-    {
-        Decoded decoded;
-        const auto extension = file.getFileExtension();
-
-        if (extension == ".ogg" || extension == ".mp3")
-        {
-            juce::StringArray warnings;
-            juce::String error;
-            auto decoder = AudioDecoder::open (file, warnings, error);
-
-            if (decoder != nullptr)
-            {
-                decoded.samples.setSize (decoder->getNumChannels(), (int) decoder->getLength());
-                decoded.samples.setSize (decoder->getNumChannels(), decoder->read (decoded.samples, decoded.samples.getNumSamples()), true);
-                decoded.rate = decoder->getSampleRate();
-            }
-
-            return decoded;
-        }
-
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-        if (reader == nullptr)
-            return decoded;
-
-        decoded.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&decoded.samples, 0, (int) reader->lengthInSamples, 0, true, true);
-        decoded.rate = reader->sampleRate;
-        decoded.bits = (int) reader->bitsPerSample;
-        return decoded;
-    }
-
-    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        auto largest = 0.0f;
-
-        for (int channel = 0; channel < a.getNumChannels(); ++channel)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                largest = juce::jmax (largest, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
-
-        return largest;
-    }
-
-    /** Files a user might leave where the renderer writes: the final name, or a temporary file. */
-    juce::StringArray leftovers (const juce::File& folder, const juce::String& finalName)
-    {
-        juce::StringArray found;
-
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-            if (file.getFileName() == finalName || file.getFileName().contains ("_temp"))
-                found.add (file.getFileName());
-
-        return found;
-    }
-
-    class RenderTool : public testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            folder = juce::File::createTempFile ("render-tool");
-            ASSERT_TRUE (folder.createDirectory());
-        }
-
-        void TearDown() override { folder.deleteRecursively(); }
-
-        juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-
-        juce::File folder;
-    };
-} // namespace
+using namespace RenderToolFixture;
 
 TEST_F (RenderTool, refusesEveryBadInputClearlyAndWritesNothing)
 {
@@ -305,6 +122,20 @@ TEST_F (RenderTool, refusesEveryBadInputClearlyAndWritesNothing)
         EXPECT_TRUE (run.out.isEmpty()) << run.out;
         EXPECT_EQ (leftovers (folder, "out.wav"), juce::StringArray()) << "something was written";
         EXPECT_EQ (leftovers (folder, "out.flac"), juce::StringArray());
+
+        // Every bad file is refused as clearly from a pipe, where it is named standard input.
+        const auto name = args[args.indexOf ("--input") + 1];
+
+        if (c.status == 1 && args.contains ("--input") && file (name).existsAsFile())
+        {
+            SCOPED_TRACE ("the same file on standard input");
+            const auto piped = runHost (folder, { "--input", "-", "--output", "out.wav" }, 0, name);
+            EXPECT_EQ (piped.status, 1) << piped.err;
+            EXPECT_TRUE (piped.err.contains (juce::String (c.message).replace (name, "standard input").upToFirstOccurrenceOf (":", false, false)))
+                << piped.err;
+            EXPECT_TRUE (piped.err.contains ("standard input")) << piped.err;
+            EXPECT_EQ (leftovers (folder, "out.wav"), juce::StringArray()) << "something was written";
+        }
     }
 
     EXPECT_TRUE (file ("folder").isDirectory()) << "--output must never replace a folder";

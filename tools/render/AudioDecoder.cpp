@@ -111,6 +111,12 @@ std::unique_ptr<AudioDecoder> AudioDecoder::openStandardInput (juce::String& err
 
     {
         const auto header = decoder->pipe->createHeaderStream();
+        char first = 0;
+
+        if (header->read (&first, 1) != 1)
+            return refuse (name, "is empty", error);
+
+        header->setPosition (0);
 
         if (WavHeader::looksLikeWav (*header))
         {

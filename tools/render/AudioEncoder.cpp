@@ -62,19 +62,27 @@ struct AudioEncoder::StandardOutput
         return numBytes;
     }
 
-    /** The RIFF and data sizes as 0xffffffff: "as long as the stream". */
+    /** The RIFF and data sizes as the value sox writes into a pipe, which readers take for
+        "as long as the stream" (0xffffffff makes sox expect 4 GB and warn at the end). */
     static void markLengthUnknown (juce::MemoryBlock& header)
     {
-        auto* bytes = static_cast<char*> (header.getData());
+        auto* bytes = static_cast<unsigned char*> (header.getData());
         const auto size = (int) header.getSize();
-
-        if (size >= 8 && memcmp (bytes, "RIFF", 4) == 0)
-            memset (bytes + 4, 0xff, 4);
+        const auto unknown = [bytes] (int at, juce::uint32 value)
+        {
+            for (int k = 0; k < 4; ++k)
+                bytes[at + k] = (unsigned char) (value >> (8 * k));
+        };
 
         for (int i = 12; i + 8 <= size; ++i)
             if (memcmp (bytes + i, "data", 4) == 0)
-                memset (bytes + i + 4, 0xff, 4);
+            {
+                unknown (i + 4, unknownLength);
+                unknown (4, unknownLength + (juce::uint32) i);
+            }
     }
+
+    static constexpr juce::uint32 unknownLength = 0x7ffff000;
 };
 
 namespace
@@ -220,17 +228,34 @@ bool AudioEncoder::write (const juce::AudioBuffer<float>& audio, int numSamples)
         }
         else
         {
-            // quantise() without dither, written out so that it vectorises.
+            // quantise() without dither, frame by frame into the interleaved block, written out so
+            // that it vectorises.
             const auto steps = (float) (1 << (format.bits - 1));
             const auto shift = 1 << (32 - format.bits);
-
-            for (int channel = 0; channel < numChannels; ++channel)
+            const auto toInteger = [steps, shift] (float sample)
             {
-                const auto* in = audio.getReadPointer (channel);
-                auto* out = integers.get() + channel;
+                const auto level = juce::jlimit (-steps, steps - 1.0f, sample * steps);
+                return (int) (level + (level < 0.0f ? -0.5f : 0.5f)) * shift;
+            };
+            auto* out = integers.get();
+
+            if (numChannels == 2)
+            {
+                const auto* left = audio.getReadPointer (0);
+                const auto* right = audio.getReadPointer (1);
 
                 for (int i = 0; i < numSamples; ++i)
-                    out[i * numChannels] = (int) std::nearbyint (juce::jlimit (-steps, steps - 1.0f, in[i] * steps)) * shift;
+                {
+                    out[2 * i] = toInteger (left[i]);
+                    out[2 * i + 1] = toInteger (right[i]);
+                }
+            }
+            else
+            {
+                const auto* mono = audio.getReadPointer (0);
+
+                for (int i = 0; i < numSamples; ++i)
+                    out[i] = toInteger (mono[i]);
             }
         }
 
@@ -248,9 +273,6 @@ bool AudioEncoder::finish()
 {
     if (file == nullptr)
         return false;
-
-    if (errorText.isEmpty() && pipe == nullptr)
-        sf_write_sync (file);
 
     errno = 0;
     const auto closed = sf_close (file) == 0;

@@ -8,6 +8,7 @@
 #include "DemoSignal.h"
 #include "LoudnessMeter.h"
 #include "RateConverter.h"
+#include "ReadAhead.h"
 #include "Renderer.h"
 #include "TemporaryOutputs.h"
 
@@ -250,13 +251,24 @@ bool FileRender::renderPass (AudioEncoder& encoder, juce::String& error)
         }
     };
 
-    const auto source = [&] (juce::AudioBuffer<float>& block, int n)
-    {
-        while (pending.size() < n && ! inputEnded)
-            refill();
+    // The input's side runs on a thread of its own, ahead of the plug-in.
+    ReadAhead ahead (numChannels,
+                     [&] (juce::AudioBuffer<float>& block, int n)
+                     {
+                         // An input the plug-in takes as it is goes straight into the slot.
+                         if (! converting && inputChannels == numChannels)
+                         {
+                             const auto got = readInput (block, n);
+                             framesRead += got;
+                             return got;
+                         }
 
-        return pending.pop (block, n);
-    };
+                         while (pending.size() < n && ! inputEnded)
+                             refill();
+
+                         return pending.pop (block, n);
+                     });
+    const auto source = [&ahead] (juce::AudioBuffer<float>& block, int n) { return ahead.read (block, n); };
 
     // A percentage redrawn in place only makes sense on a terminal.
     const auto expectedForProgress = expectedOutput.value_or (
@@ -311,6 +323,8 @@ bool FileRender::renderPass (AudioEncoder& encoder, juce::String& error)
         error = encoder.error().isNotEmpty() ? encoder.error() : error;
         return false;
     }
+
+    ahead.stop(); // the frames it read are counted from here on
 
     if (convertingBack && ! write (outBlock, toOutput.flush (outBlock)))
         return false;

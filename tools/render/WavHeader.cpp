@@ -70,8 +70,10 @@ WavHeader WavHeader::inspect (juce::InputStream& in, juce::int64 streamSize)
         }
         else if (name == "fmt ")
         {
-            if (size < 16 || size > left)
-                return fail ("has a format chunk of " + juce::String (size) + " bytes where the file holds " + juce::String (left));
+            // A pipe's length is unknown: a format chunk is 16 to 40 bytes, with room for extensions.
+            if (size < 16 || size > left || (streamSize < 0 && size > 65536))
+                return fail ("has a format chunk of " + juce::String (size) + " bytes where the "
+                             + (streamSize < 0 ? juce::String ("format takes 16 to 40") : "file holds " + juce::String (left)));
 
             auto format = (juce::uint32) (juce::uint16) in.readShort();
             header.numChannels = (juce::uint16) in.readShort();
