@@ -114,8 +114,9 @@ TEST_F (RenderTool, aReaderThatClosesThePipeEndsTheRenderWithAMessage)
 TEST_F (RenderTool, memoryStaysBoundedWhateverTheInputsLength)
 {
     // Three hours of 48 kHz stereo made on the fly, piped through the renderer into a counter.
-    const auto threeHours = runLine (folder, "sox -V1 -n -r 48000 -c 2 -b 16 -t wav - synth 10800 whitenoise gain -20 "
-                                             "| /usr/bin/time -f %M -o piped-peak.txt {render} --input - --output - --set static=0 | wc -c");
+    const auto threeHours =
+        runLine (folder, "sox -V1 -n -r 48000 -c 2 -b 16 -t wav - synth 10800 whitenoise gain -20 "
+                         "| /usr/bin/time -f %M -o piped-peak.txt {render} --input - --output - --set static=0 | wc -c");
     ASSERT_EQ (threeHours.status, 0) << threeHours.err;
     EXPECT_EQ (threeHours.out.trim(), juce::String ((juce::int64) 10800 * 48000 * 2 * 3 + 44)) << "every sample came out";
     EXPECT_LT (peakKilobytes (file ("piped-peak.txt")), mostKilobytes);
@@ -138,7 +139,8 @@ TEST_F (RenderTool, aBatchOnFourCoresEqualsOneOnOneAndStillReportsTheBadFile)
     file ("in/line-3b.wav").replaceWithText ("not audio");
 
     const auto one = runHost (folder, { "--input", "in", "--output-dir", "one", "--jobs", "1", "--set", "static=0", "--station", "GONG" });
-    const auto four = runHost (folder, { "--input", "in", "--output-dir", "four", "--jobs", "4", "--set", "static=0", "--station", "GONG" });
+    const auto four =
+        runHost (folder, { "--input", "in", "--output-dir", "four", "--jobs", "4", "--set", "static=0", "--station", "GONG" });
 
     for (const auto& run : { one, four })
     {
@@ -189,8 +191,9 @@ TEST_F (RenderTool, loudnessReachesItsTargetUnderTheTruePeakCeiling)
     {
         SCOPED_TRACE (c.args);
         const juce::String args (c.args);
-        const auto line = "{render} --input in.wav " + args
-                          + (args.contains ("--output -") ? " | sox -t wav - " + juce::String (c.name) : " --output " + juce::String (c.name));
+        const auto line =
+            "{render} --input in.wav " + args
+            + (args.contains ("--output -") ? " | sox -t wav - " + juce::String (c.name) : " --output " + juce::String (c.name));
         const auto run = runLine (folder, line);
         ASSERT_EQ (run.status, 0) << run.err;
 

@@ -51,7 +51,8 @@ namespace RenderToolFixture
 
     /** Runs the renderer in a folder, optionally under a file size limit (in KiB) or with a file
         as its standard input, and keeps what it said. */
-    inline Run runHost (const juce::File& folder, const juce::StringArray& args, int fileSizeLimitKb = 0, const juce::String& stdinFrom = {})
+    inline Run runHost (const juce::File& folder, const juce::StringArray& args, int fileSizeLimitKb = 0,
+                        const juce::String& stdinFrom = {})
     {
         juce::String line;
 
@@ -113,7 +114,8 @@ namespace RenderToolFixture
     };
 
     /** Audio made by sox, which every format's file in these tests comes from. */
-    inline void soxSynth (const juce::File& file, const juce::String& options, double seconds, const juce::String& sound = "sine 440 gain -6")
+    inline void soxSynth (const juce::File& file, const juce::String& options, double seconds,
+                          const juce::String& sound = "sine 440 gain -6")
     {
         const auto command =
             "sox -n " + options + " " + quoted (file.getFullPathName()) + " synth " + juce::String (seconds) + " " + sound + " 2>/dev/null";

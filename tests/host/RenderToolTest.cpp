@@ -131,7 +131,8 @@ TEST_F (RenderTool, refusesEveryBadInputClearlyAndWritesNothing)
             SCOPED_TRACE ("the same file on standard input");
             const auto piped = runHost (folder, { "--input", "-", "--output", "out.wav" }, 0, name);
             EXPECT_EQ (piped.status, 1) << piped.err;
-            EXPECT_TRUE (piped.err.contains (juce::String (c.message).replace (name, "standard input").upToFirstOccurrenceOf (":", false, false)))
+            EXPECT_TRUE (
+                piped.err.contains (juce::String (c.message).replace (name, "standard input").upToFirstOccurrenceOf (":", false, false)))
                 << piped.err;
             EXPECT_TRUE (piped.err.contains ("standard input")) << piped.err;
             EXPECT_EQ (leftovers (folder, "out.wav"), juce::StringArray()) << "something was written";

@@ -34,11 +34,13 @@ while IFS= read -r example; do
   sed 's/^/  /' "$home/said.txt" | head -8
 done <<<"$examples"
 
-for made in line-radio.wav song-radio.flac radio/one.wav radio/two.wav sweep.wav sweep.png; do
+for made in line-radio.wav song-radio.flac radio/one.wav radio/two.wav loud/one.wav loud/two.wav song-swedish.flac line-pitch.wav sweep.wav sweep.png; do
   [ -s "$made" ] || fail "the examples did not make $made"
 done
 [ "$(soxi -r line-radio.wav)" = 48000 ] && [ "$(soxi -c line-radio.wav)" = 1 ] || fail "line-radio.wav lost its input's rate or channels"
 [ "$(soxi -s song-radio.flac)" = 132300 ] || fail "song-radio.flac is not its input's length"
+[ "$(soxi -s song-swedish.flac)" = 132300 ] || fail "the piped song-swedish.flac is not its input's length"
+[ "$(soxi -r line-pitch.wav)" = 48000 ] || fail "line-pitch.wav is not at its input's rate"
 
 bash "$root/scripts/install-user" uninstall "$build_dir" >/dev/null
 left="$(find "$home" -path "$work" -prune -o -type f -print | grep -v said.txt || true)"

@@ -2,8 +2,8 @@
 
 #include "AudioDecoder.h"
 #include "AudioEncoder.h"
-#include "BlockPipe.h"
 #include "Automation.h"
+#include "BlockPipe.h"
 #include "BundleHost.h"
 #include "DemoSignal.h"
 #include "LoudnessMeter.h"
@@ -81,8 +81,7 @@ namespace
 
 FileRender::FileRender (const Plan& p, const juce::File& in, const juce::File& out)
     : plan (p), options (p.options), input (in), output (out)
-{
-}
+{}
 
 FileRender::~FileRender() = default;
 
@@ -272,7 +271,8 @@ bool FileRender::renderPass (AudioEncoder& encoder, juce::String& error)
 
     // A percentage redrawn in place only makes sense on a terminal.
     const auto expectedForProgress = expectedOutput.value_or (
-        decoder != nullptr && decoder->getLength() > 0 ? (juce::int64) std::llround ((double) decoder->getLength() * outputRate / inputRate) : 0);
+        decoder != nullptr && decoder->getLength() > 0 ? (juce::int64) std::llround ((double) decoder->getLength() * outputRate / inputRate)
+                                                       : 0);
     const auto showProgress = ! plan.batch && (double) expectedForProgress / outputRate >= 20.0 && ::isatty (STDERR_FILENO) != 0;
     auto shownPercent = -1;
 
@@ -305,8 +305,7 @@ bool FileRender::renderPass (AudioEncoder& encoder, juce::String& error)
     };
 
     // The output's side runs on a thread of its own.
-    BlockPipe pipe (numChannels,
-                    [&] (const juce::AudioBuffer<float>& block, int n)
+    BlockPipe pipe (numChannels, [&] (const juce::AudioBuffer<float>& block, int n)
                     { return convertingBack ? write (outBlock, toOutput.process (block, n, outBlock)) : write (block, n); });
     const auto sink = [&pipe] (const juce::AudioBuffer<float>& block, int n) { return pipe.push (block, n); };
 
@@ -315,8 +314,8 @@ bool FileRender::renderPass (AudioEncoder& encoder, juce::String& error)
     settings.blockSize = options.blockSize;
     settings.numChannels = numChannels;
 
-    if (! Renderer::renderInto (*instance, settings, automation->isEmpty() ? nullptr : automation.get(), source, sink, pluginLimit.value_or (-1),
-                                error)
+    if (! Renderer::renderInto (*instance, settings, automation->isEmpty() ? nullptr : automation.get(), source, sink,
+                                pluginLimit.value_or (-1), error)
         || ! pipe.finish())
     {
         pipe.finish();
@@ -417,9 +416,10 @@ int FileRender::render (juce::String& summary)
 
             if (ok)
             {
-                const auto gainDb = std::isfinite (loudnessBefore)
-                                        ? LoudnessMeter::gainFor (loudnessBefore, truePeakAfter, *options.loudness, options.truePeak, limitedByPeak)
-                                        : 0.0;
+                const auto gainDb =
+                    std::isfinite (loudnessBefore)
+                        ? LoudnessMeter::gainFor (loudnessBefore, truePeakAfter, *options.loudness, options.truePeak, limitedByPeak)
+                        : 0.0;
 
                 if (! std::isfinite (loudnessBefore))
                     notices.add (describeOutput() + " is silent: --loudness left it as rendered");
@@ -427,7 +427,8 @@ int FileRender::render (juce::String& summary)
                 loudnessAfter = loudnessBefore + gainDb;
                 truePeakAfter += gainDb;
                 auto second = createEncoder (toPipe ? juce::File() : final->getFile(), false, error);
-                ok = second != nullptr && scalePass (measured.getFile(), *second, (float) juce::Decibels::decibelsToGain (gainDb, -400.0), error)
+                ok = second != nullptr
+                     && scalePass (measured.getFile(), *second, (float) juce::Decibels::decibelsToGain (gainDb, -400.0), error)
                      && second->finish();
                 error = second != nullptr && second->error().isNotEmpty() ? second->error() : error;
             }

@@ -34,7 +34,8 @@ int RateConverter::run (const float* const* input, int numSamples, juce::AudioBu
     // Room for what this block brings the output to, counted from the start; at the end, just
     // what the whole input converts to, so that the output's length never drifts.
     const auto ending = input == nullptr;
-    const auto due = ending ? convertedLength (consumed, 1.0, ratio) : (juce::int64) std::ceil ((double) (consumed + numSamples) * ratio) + 16;
+    const auto due =
+        ending ? convertedLength (consumed, 1.0, ratio) : (juce::int64) std::ceil ((double) (consumed + numSamples) * ratio) + 16;
     const auto room = (int) juce::jmax ((juce::int64) 0, due - produced);
     out.setSize (numChannels, juce::jmax (1, room), false, false, true);
     std::vector<float*> outputs ((size_t) numChannels);
