@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -185,26 +188,105 @@ namespace
               o.bundle = fileFrom (text);
               return true;
           } },
-        { "--help", nullptr, "render stations presets", "this help",
-          [] (Options& o, const juce::String&, juce::String&)
-          {
-              o.help = true;
-              return true;
-          } },
     };
 
-    const OptionInfo* findOption (const juce::String& name)
+    /** Options a verb takes more than once, each occurrence kept in order. */
+    bool isRepeatable (const OptionInfo& option)
     {
-        for (const auto& option : optionTable)
-            if (name == option.name)
-                return &option;
-
-        return nullptr;
+        const juce::String name (option.name);
+        return name == "--input" || name == "--set" || name == "--automate";
     }
 
     bool takes (const OptionInfo& option, const juce::String& verb)
     {
         return juce::StringArray::fromTokens (option.verbs, " ", "").contains (verb);
+    }
+
+    /** The command line as CLI11 reads it: one subcommand a verb, each option of the table
+        registered on the verbs that take it, read by the table's own reader. */
+    struct Parser
+    {
+        Parser (const juce::String& program, Options& options)
+        {
+            app.name (program.toStdString());
+            app.description ("Puts audio on the radio: loads the Ombrel Korrin Scanner plug-in from its VST3 bundle, as a DAW does,\n"
+                             "and renders files, folders or a pipe through it.");
+            app.footer ("VERB --help lists a verb's options and their defaults.\n"
+                        "Exit status: 0 done, 1 a file could not be read or written, 2 the command line was refused.");
+            app.set_help_flag ("-h,--help", "this help");
+            app.require_subcommand (0, 1);
+            app.get_formatter()->column_width (26);
+
+            for (const auto& verb : verbTable)
+            {
+                auto* sub = app.add_subcommand (verb.name, verb.text);
+                sub->set_help_flag ("-h,--help", "this help");
+                // What a verb does not take is refused by name, below, not by CLI11's wording.
+                sub->allow_extras();
+
+                for (const auto& option : optionTable)
+                    if (takes (option, verb.name) && juce::String (option.name) != "--help")
+                        add (*sub, option, options);
+            }
+
+            app.get_subcommand ("render")->footer (
+                ("Parameters for --set and --automate: dial (0 to 1), static, signal, lofi, scanRate, mix (0 to 100),\n"
+                 "autoScan (on/off). Examples:\n  "
+                 + program + " --input line.wav --output line-radio.wav --station POACHER --set static=20\n  sox long.flac -t wav - | "
+                 + program + " --input - --output - --loudness -23 | sox -t wav - radio.flac")
+                    .toStdString());
+        }
+
+        static void add (CLI::App& verb, const OptionInfo& option, Options& options)
+        {
+            const std::string name (option.name);
+            const auto read = [name, &option, &options] (const std::string& value)
+            {
+                juce::String why;
+
+                if (value.empty() && option.value != nullptr && name != "--set")
+                    throw CLI::ValidationError (name, "needs a value");
+
+                if (! option.read (options, juce::String (juce::CharPointer_UTF8 (value.c_str())), why))
+                    throw CLI::ValidationError (name, why.toStdString());
+            };
+
+            CLI::Option* added = nullptr;
+
+            if (option.value == nullptr)
+                added = verb.add_flag_callback (
+                    name, [read] { read ({}); }, option.text);
+            else if (isRepeatable (option))
+                added = verb.add_option_function<std::vector<std::string>> (
+                                name,
+                                [read] (const std::vector<std::string>& values)
+                                {
+                                    for (const auto& value : values)
+                                        read (value);
+                                },
+                                option.text)
+                            ->multi_option_policy (CLI::MultiOptionPolicy::TakeAll);
+            else
+                added =
+                    verb.add_option_function<std::string> (name, read, option.text)->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
+
+            if (option.value != nullptr)
+                added->type_name (option.value);
+        }
+
+        CLI::App app;
+    };
+
+    /** A known option that this verb does not take, or nothing. */
+    const OptionInfo* optionNamed (const juce::String& word)
+    {
+        const auto name = word.upToFirstOccurrenceOf ("=", false, false);
+
+        for (const auto& option : optionTable)
+            if (name == option.name)
+                return &option;
+
+        return nullptr;
     }
 
     bool isVerb (const juce::String& word)
@@ -216,23 +298,22 @@ namespace
         return false;
     }
 
-    /** Wraps a line of help at the terminal's usual width, under its column. */
-    juce::String wrapped (const juce::String& text, int indent, int width)
+    /** CLI11's message as the renderer says it: the option's name, then what was wrong. */
+    juce::String explain (const CLI::ParseError& failure)
     {
-        juce::String result, line;
+        const juce::String what (failure.what());
 
-        for (const auto& word : juce::StringArray::fromTokens (text, " ", ""))
+        if (dynamic_cast<const CLI::ValidationError*> (&failure) != nullptr)
+            return what.replaceFirstOccurrenceOf (": ", " ");
+
+        if (dynamic_cast<const CLI::ArgumentMismatch*> (&failure) != nullptr)
         {
-            if (line.isNotEmpty() && line.length() + 1 + word.length() > width - indent)
-            {
-                result << line << "\n" << juce::String::repeatedString (" ", indent);
-                line.clear();
-            }
-
-            line << (line.isEmpty() ? "" : " ") << word;
+            const auto option = what.fromFirstOccurrenceOf ("--", true, false).initialSectionNotContaining (" ,:");
+            const auto* known = optionNamed (option);
+            return option + (known != nullptr && known->value == nullptr ? " takes no value" : " needs a value");
         }
 
-        return result + line;
+        return what;
     }
 } // namespace
 
@@ -243,8 +324,6 @@ bool CommandLine::isPipe (const juce::File& file)
 
 bool CommandLine::parse (const juce::StringArray& args, Options& options, juce::String& error)
 {
-    auto next = 0;
-
     if (args.isEmpty())
     {
         error = "no verb given";
@@ -257,68 +336,49 @@ bool CommandLine::parse (const juce::StringArray& args, Options& options, juce::
         return true;
     }
 
-    if (isVerb (args[0]))
-        options.verb = args[next++];
-    else if (args[0].startsWith ("-"))
-        options.verb = "render";
-    else
+    if (! isVerb (args[0]) && ! args[0].startsWith ("-"))
     {
         error = "unknown verb \"" + args[0] + "\"";
         return false;
     }
 
-    while (next < args.size())
+    // With options but no verb, the verb is render.
+    std::vector<std::string> words { isVerb (args[0]) ? args[0].toStdString() : std::string ("render") };
+
+    for (int i = isVerb (args[0]) ? 1 : 0; i < args.size(); ++i)
+        words.push_back (args[i].toStdString());
+
+    options.verb = words.front();
+    Parser parser ({}, options);
+    std::reverse (words.begin(), words.end()); // CLI11 takes the arguments last first
+
+    try
     {
-        const auto word = args[next++];
-        const auto flag = word.upToFirstOccurrenceOf ("=", false, false);
-        const auto* option = findOption (flag == "-h" ? "--help" : flag);
+        parser.app.parse (words);
+    }
+    catch (const CLI::CallForHelp&)
+    {
+        options.help = true;
+        return true;
+    }
+    catch (const CLI::ParseError& failure)
+    {
+        error = explain (failure);
+        return false;
+    }
 
-        if (option == nullptr)
-        {
+    const auto extras = parser.app.get_subcommand (options.verb.toStdString())->remaining();
+
+    if (! extras.empty())
+    {
+        const juce::String word (extras.front());
+
+        if (optionNamed (word) != nullptr)
+            error = options.verb + " does not take " + word.upToFirstOccurrenceOf ("=", false, false);
+        else
             error = (word.startsWith ("-") ? "unknown option " : "unexpected argument ") + word.quoted();
-            return false;
-        }
 
-        if (! takes (*option, options.verb))
-        {
-            error = options.verb + " does not take " + flag;
-            return false;
-        }
-
-        juce::String value;
-
-        if (option->value == nullptr && word.containsChar ('='))
-        {
-            error = flag + " takes no value";
-            return false;
-        }
-
-        if (option->value != nullptr)
-        {
-            if (word.containsChar ('='))
-                value = word.fromFirstOccurrenceOf ("=", false, false);
-            else if (next < args.size())
-                value = args[next++];
-            else
-            {
-                error = flag + " needs a value (" + option->value + ")";
-                return false;
-            }
-
-            if (value.isEmpty() && flag != "--set")
-            {
-                error = flag + " needs a value";
-                return false;
-            }
-        }
-
-        juce::String why;
-
-        if (! option->read (options, value, why))
-        {
-            error = flag + " " + why;
-            return false;
-        }
+        return false;
     }
 
     return true;
@@ -326,41 +386,11 @@ bool CommandLine::parse (const juce::StringArray& args, Options& options, juce::
 
 juce::String CommandLine::help (const juce::String& program, const juce::String& verb)
 {
-    juce::String text;
+    Options ignored;
+    Parser parser (program, ignored);
 
     if (verb.isEmpty())
-    {
-        text << "usage: " << program << " [VERB] [OPTIONS]\n\n"
-             << "Puts audio on the radio: loads the Ombrel Korrin Scanner plug-in from its VST3 bundle, as a DAW does, and\n"
-             << "renders files, folders or a pipe through it.\n\nverbs:\n";
+        return parser.app.help();
 
-        for (const auto& v : verbTable)
-            text << "  " << juce::String (v.name).paddedRight (' ', 10) << v.text << "\n";
-
-        text << "\n"
-             << program << " VERB --help lists a verb's options and their defaults.\n"
-             << "Exit status: 0 done, 1 a file could not be read or written, 2 the command line was refused.\n";
-        return text;
-    }
-
-    for (const auto& v : verbTable)
-        if (verb == v.name)
-            text << "usage: " << program << " " << verb << " [OPTIONS]\n" << v.text << "\n\noptions:\n";
-
-    for (const auto& option : optionTable)
-    {
-        if (! takes (option, verb))
-            continue;
-
-        const auto name = juce::String (option.name) + (option.value != nullptr ? " " + juce::String (option.value) : juce::String());
-        text << "  " << name.paddedRight (' ', 24) << wrapped (option.text, 26, 110) << "\n";
-    }
-
-    if (verb == "render")
-        text << "\nParameters for --set and --automate: dial (0 to 1), static, signal, lofi, scanRate, mix (0 to 100),\n"
-             << "autoScan (on/off). Examples:\n  " << program
-             << " --input line.wav --output line-radio.wav --station POACHER --set static=20\n  "
-             << "sox long.flac -t wav - | " << program << " --input - --output - --loudness -23 | sox -t wav - radio.flac\n";
-
-    return text;
+    return parser.app.get_subcommand (verb.toStdString())->help (program.toStdString());
 }

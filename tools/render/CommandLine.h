@@ -4,10 +4,11 @@
 
 #include <optional>
 
-/** The renderer's command line: a verb, then options, each checked as it is read. Every option
-    is defined once, in one table that both reads it and writes the help. Anything it does not
-    take is refused with a message that names the option, what was wrong and what it accepts;
-    a refused command line exits with status 2. */
+/** The renderer's command line, read by CLI11: a verb, then options. Every option is defined
+    once, in one table (its name, its value, the verbs that take it, its help and its reader),
+    from which CLI11 parses and writes the help. Anything it does not take is refused with a
+    message that names the option, what was wrong and what it accepts; a refused command line
+    exits with status 2. */
 class CommandLine
 {
 public:
