@@ -38,7 +38,7 @@ private:
     Producer producer;
     std::mutex lock;
     std::condition_variable changed;
-    int head = 0, tail = 0, ready = 0, readPosition = 0;
+    int tail = 0, ready = 0, readPosition = 0;
     bool ended = false, stopping = false;
     std::thread thread;
 };
