@@ -101,19 +101,10 @@ namespace
         return 2;
     }
 
-    /** The bundle a verb loads: --bundle, else the build's own when this is the build's tool,
-        else the one installed for the user. */
+    /** The bundle a verb loads: --bundle, else the build's own (this tool is never installed). */
     juce::File bundleFor (const Options& options)
     {
-        if (options.bundle)
-            return *options.bundle;
-
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-
-        if (self.isAChildOf (juce::File (SCANNER_BUILD_DIR)))
-            return BundleHost::defaultBundle();
-
-        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Ombrel Korrin Scanner.vst3");
+        return options.bundle.value_or (BundleHost::defaultBundle());
     }
 
     juce::String busText (const juce::AudioProcessor::Bus* bus)

@@ -1,17 +1,14 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "SlotQueue.h"
 
-#include <array>
-#include <condition_variable>
+#include <atomic>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 /** Hands audio from the thread that makes it to a thread of its own that consumes it (the
     output's conversion, metering and encoding), so that the plug-in and the file's writing run
-    on two cores. Blocks are gathered into slots of 8192 samples: a handover costs little a
-    sample, and four slots bound what waits in between. */
+    on two cores. */
 class BlockPipe
 {
 public:
@@ -29,16 +26,10 @@ public:
     bool finish();
 
 private:
-    void handOver();
-    void consume();
-
-    static constexpr int slotSamples = 8192, numSlots = 4;
-    std::array<juce::AudioBuffer<float>, numSlots> slots;
-    std::array<int, numSlots> filled {};
+    SlotQueue queue;
     Consumer consumer;
-    std::mutex lock;
-    std::condition_variable changed;
-    int head = 0, tail = 0, ready = 0;
-    bool closing = false, failed = false;
+    juce::AudioBuffer<float>* filling = nullptr;
+    int used = 0;
+    std::atomic<bool> failed { false };
     std::thread thread;
 };

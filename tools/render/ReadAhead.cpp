@@ -1,11 +1,19 @@
 #include "ReadAhead.h"
 
-ReadAhead::ReadAhead (int numChannels, Producer p) : producer (std::move (p))
+ReadAhead::ReadAhead (int numChannels, Producer p) : queue (numChannels), producer (std::move (p))
 {
-    for (auto& slot : slots)
-        slot.setSize (numChannels, slotSamples);
+    thread = std::thread (
+        [this]
+        {
+            while (auto* slot = queue.slotToFill())
+            {
+                const auto n = producer (*slot, SlotQueue::slotSamples);
+                queue.handOver (n, n < SlotQueue::slotSamples);
 
-    thread = std::thread ([this] { produce(); });
+                if (n < SlotQueue::slotSamples)
+                    return;
+            }
+        });
 }
 
 ReadAhead::~ReadAhead()
@@ -15,39 +23,10 @@ ReadAhead::~ReadAhead()
 
 void ReadAhead::stop()
 {
-    {
-        std::lock_guard<std::mutex> guard (lock);
-        stopping = true;
-        changed.notify_all();
-    }
+    queue.close();
 
     if (thread.joinable())
         thread.join();
-}
-
-void ReadAhead::produce()
-{
-    for (auto slot = 0;; slot = (slot + 1) % numSlots)
-    {
-        {
-            std::unique_lock<std::mutex> guard (lock);
-            changed.wait (guard, [this] { return ready < numSlots || stopping; });
-
-            if (stopping)
-                return;
-        }
-
-        const auto n = producer (slots[(size_t) slot], slotSamples);
-
-        std::lock_guard<std::mutex> guard (lock);
-        filled[(size_t) slot] = n;
-        ++ready;
-        ended = n < slotSamples;
-        changed.notify_all();
-
-        if (ended)
-            return;
-    }
 }
 
 int ReadAhead::read (juce::AudioBuffer<float>& into, int numSamples)
@@ -56,30 +35,22 @@ int ReadAhead::read (juce::AudioBuffer<float>& into, int numSamples)
 
     while (got < numSamples)
     {
-        {
-            std::unique_lock<std::mutex> guard (lock);
-            changed.wait (guard, [this] { return ready > 0 || ended; });
+        if (reading == nullptr && (reading = queue.nextFilled (readable)) == nullptr)
+            break;
 
-            if (ready == 0)
-                break;
-        }
-
-        const auto& slot = slots[(size_t) tail];
-        const auto n = juce::jmin (numSamples - got, filled[(size_t) tail] - readPosition);
+        const auto n = juce::jmin (numSamples - got, readable - readPosition);
 
         for (int channel = 0; channel < into.getNumChannels(); ++channel)
-            into.copyFrom (channel, got, slot, channel, readPosition, n);
+            into.copyFrom (channel, got, *reading, channel, readPosition, n);
 
         got += n;
         readPosition += n;
 
-        if (readPosition == filled[(size_t) tail])
+        if (readPosition == readable)
         {
-            std::lock_guard<std::mutex> guard (lock);
+            queue.release();
+            reading = nullptr;
             readPosition = 0;
-            tail = (tail + 1) % numSlots;
-            --ready;
-            changed.notify_all();
         }
     }
 

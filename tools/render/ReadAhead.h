@@ -1,16 +1,12 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "SlotQueue.h"
 
-#include <array>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 /** Reads ahead of the plug-in on a thread of its own: the input's decoding and conversion fill
-    slots of 8192 samples while the plug-in processes the ones before, so that the two run on
-    two cores. Four slots bound what is read ahead. */
+    slots while the plug-in processes the ones before, so that the two run on two cores. */
 class ReadAhead
 {
 public:
@@ -30,15 +26,9 @@ public:
     void stop();
 
 private:
-    void produce();
-
-    static constexpr int slotSamples = 8192, numSlots = 4;
-    std::array<juce::AudioBuffer<float>, numSlots> slots;
-    std::array<int, numSlots> filled {};
+    SlotQueue queue;
     Producer producer;
-    std::mutex lock;
-    std::condition_variable changed;
-    int tail = 0, ready = 0, readPosition = 0;
-    bool ended = false, stopping = false;
+    const juce::AudioBuffer<float>* reading = nullptr;
+    int readable = 0, readPosition = 0;
     std::thread thread;
 };
