@@ -476,7 +476,7 @@ TEST (RateConverter, keepsWhatTheNewRateCarriesAndFiltersOutWhatItCannot)
 
         if (c.passes)
         {
-            EXPECT_NEAR (gainDb, 0.0f, 0.1f);
+            EXPECT_NEAR (gainDb, 0.0f, 0.001f);
 
             // Sample by sample the tone is where it should be at the new rate: a kernel taken at
             // the wrong fractional offset keeps the level but jitters the waveform.
@@ -487,10 +487,10 @@ TEST (RateConverter, keepsWhatTheNewRateCarriesAndFiltersOutWhatItCannot)
                     juce::jmax (largestError, std::abs (converted.getSample (0, n)
                                                         - 0.5 * std::sin (juce::MathConstants<double>::twoPi * c.frequency * n / c.to)));
 
-            EXPECT_LT (largestError, 1.0e-3);
+            EXPECT_LT (largestError, 1.0e-5);
         }
         else
-            EXPECT_LT (gainDb, -80.0f);
+            EXPECT_LT (gainDb, -120.0f);
     }
 }
 
