@@ -109,6 +109,8 @@ std::unique_ptr<AudioDecoder> AudioDecoder::openStandardInput (juce::String& err
     std::unique_ptr<AudioDecoder> decoder (new AudioDecoder());
     decoder->pipe = std::make_unique<StandardInput>();
 
+    SF_INFO info {};
+
     {
         const auto header = decoder->pipe->createHeaderStream();
         char first = 0;
@@ -118,19 +120,34 @@ std::unique_ptr<AudioDecoder> AudioDecoder::openStandardInput (juce::String& err
 
         header->setPosition (0);
 
+        // A WAV written into a pipe leaves its sizes unknown (0x7ffff000, 0xffffffff), which
+        // libsndfile would take for the length and stop there, 2 GB in. Its header is read
+        // here, and its samples by libsndfile as raw PCM from where they start, to the end of
+        // the stream or to the length the header really gives.
         if (WavHeader::looksLikeWav (*header))
         {
             const auto wav = WavHeader::inspect (*header, -1);
 
             if (wav.error.isNotEmpty())
                 return refuse (name, wav.error, error);
+
+            const auto bits = wav.bitsPerSample;
+            info.format = SF_FORMAT_RAW | SF_ENDIAN_LITTLE
+                          | (wav.isFloat  ? SF_FORMAT_FLOAT
+                             : bits == 8  ? SF_FORMAT_PCM_U8
+                             : bits == 16 ? SF_FORMAT_PCM_16
+                             : bits == 24 ? SF_FORMAT_PCM_24
+                                          : SF_FORMAT_PCM_32);
+            info.channels = wav.numChannels;
+            info.samplerate = (int) wav.sampleRate;
+            decoder->remaining = wav.declaredFrames;
+            decoder->pipe->startAt (wav.dataOffset);
         }
 
         decoder->pipe->seek (0);
     }
 
     SF_VIRTUAL_IO io { pipeLength, pipeSeek, pipeRead, pipeWrite, pipeTell };
-    SF_INFO info {};
     decoder->file = sf_open_virtual (&io, SFM_READ, &info, decoder->pipe.get());
 
     if (decoder->file == nullptr)
@@ -166,7 +183,13 @@ int AudioDecoder::read (juce::AudioBuffer<float>& into, int numFrames)
         interleavedFrames = numFrames;
     }
 
-    const auto got = (int) sf_readf_float (file, interleaved.get(), numFrames);
+    if (remaining >= 0)
+        numFrames = (int) juce::jmin ((juce::int64) numFrames, remaining);
+
+    const auto got = juce::jmax (0, (int) sf_readf_float (file, interleaved.get(), numFrames));
+
+    if (remaining >= 0)
+        remaining -= got;
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
@@ -177,7 +200,7 @@ int AudioDecoder::read (juce::AudioBuffer<float>& into, int numFrames)
             out[i] = in[i * numChannels];
     }
 
-    return juce::jmax (0, got);
+    return got;
 }
 
 bool AudioDecoder::rewind()

@@ -52,6 +52,7 @@ private:
     int numChannels = 0;
     double sampleRate = 0.0;
     juce::int64 length = -1;
+    juce::int64 remaining = -1; // frames left to read when a pipe's header gives its length
     juce::HeapBlock<float> interleaved;
     int interleavedFrames = 0;
 };

@@ -87,8 +87,10 @@ juce::int64 StandardInput::read (void* into, juce::int64 numBytes)
     return done;
 }
 
-bool StandardInput::seek (juce::int64 position)
+bool StandardInput::seek (juce::int64 target)
 {
+    const auto position = target + origin;
+
     if (position == current)
         return true;
 

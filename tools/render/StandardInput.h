@@ -17,7 +17,10 @@ public:
     /** False (and the position unchanged) when the position cannot be reached. */
     bool seek (juce::int64 position);
 
-    juce::int64 position() const noexcept { return current; }
+    juce::int64 position() const noexcept { return current - origin; }
+
+    /** Makes `offset` position 0 from here on: the decoder then sees the stream from there. */
+    void startAt (juce::int64 offset) noexcept { origin = offset; }
 
     /** The input's first bytes as a stream, for a header check before the decoder reads them. */
     std::unique_ptr<juce::InputStream> createHeaderStream();
@@ -27,6 +30,6 @@ private:
 
     static constexpr juce::int64 keptBytes = 1 << 20;
     juce::MemoryBlock kept;
-    juce::int64 numKept = 0, current = 0;
+    juce::int64 numKept = 0, current = 0, origin = 0;
     bool ended = false;
 };

@@ -113,6 +113,7 @@ WavHeader WavHeader::inspect (juce::InputStream& in, juce::int64 streamSize)
                 return fail ("claims " + juce::String (blockAlign) + " bytes a frame where " + juce::String (header.numChannels)
                              + " channels of " + juce::String (header.bitsPerSample) + " bits take " + juce::String (header.bytesPerFrame));
 
+            header.isFloat = format == floatFormat;
             haveFormat = true;
         }
         else if (name == "data")
@@ -121,13 +122,16 @@ WavHeader WavHeader::inspect (juce::InputStream& in, juce::int64 streamSize)
                 return fail ("has its data before its format chunk");
 
             const auto declared = isRf64 && size == 0xffffffffu && rf64DataSize >= 0 ? rf64DataSize : (juce::int64) size;
+            const auto unknown = isPlaceholder (size) && ! (isRf64 && rf64DataSize >= 0);
+            header.declaredFrames = unknown ? -1 : declared / header.bytesPerFrame;
+            header.dataOffset = start;
             const auto held = juce::jmin (declared, left);
             header.numFrames = held / header.bytesPerFrame;
 
             if (streamSize < 0)
                 return header;
 
-            if (isPlaceholder (size) && ! (isRf64 && rf64DataSize >= 0))
+            if (unknown)
                 header.warning = "gives no length in its header (as a WAV written into a pipe does): reading the "
                                  + seconds (header.numFrames, header.sampleRate) + " the file holds";
             else if (declared > left)

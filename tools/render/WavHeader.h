@@ -22,5 +22,8 @@ public:
     double sampleRate = 0.0;
     int bitsPerSample = 0;
     int bytesPerFrame = 0;
-    juce::int64 numFrames = 0; // the whole frames the file holds, never more than the header claims
+    juce::int64 numFrames = 0;       // the whole frames the file holds, never more than the header claims
+    juce::int64 declaredFrames = -1; // what the header claims; -1 for a size a pipe's writer left unknown
+    juce::int64 dataOffset = 0;      // where the samples start
+    bool isFloat = false;
 };
