@@ -6,13 +6,13 @@
 #include <condition_variable>
 #include <mutex>
 
-/** Audio handed from one thread to another in four slots of 8192 samples: a handover costs
+/** Audio handed from one thread to another in four slots of 32768 samples: a handover costs
     little a sample, and the slots bound what waits in between. One thread fills slots, the
     other empties them, each waiting only when there is nothing for it. */
 class SlotQueue
 {
 public:
-    static constexpr int slotSamples = 8192;
+    static constexpr int slotSamples = 32768;
 
     explicit SlotQueue (int numChannels);
 
