@@ -274,6 +274,10 @@ bool AudioEncoder::finish()
     if (file == nullptr)
         return false;
 
+    // On the disk before the rename puts it in the old file's place.
+    if (errorText.isEmpty() && pipe == nullptr)
+        sf_write_sync (file);
+
     errno = 0;
     const auto closed = sf_close (file) == 0;
     file = nullptr;
