@@ -116,7 +116,7 @@ TEST_F (RenderTool, memoryStaysBoundedWhateverTheInputsLength)
     // Three hours of 48 kHz stereo made on the fly, piped through the renderer into a counter:
     // 3.1 GB of 24-bit samples, past the 2 GB that sox's "length unknown" header seems to say.
     const auto threeHours =
-        runLine (folder, "sox -V1 -n -r 48000 -c 2 -b 16 -t wav - synth 10800 whitenoise gain -20 "
+        runLine (folder, "sox -V1 -n -r 48000 -c 2 -b 24 -t wav - synth 10800 whitenoise gain -20 "
                          "| /usr/bin/time -f %M -o piped-peak.txt {render} --input - --output - --set static=0 | wc -c");
     ASSERT_EQ (threeHours.status, 0) << threeHours.err;
     EXPECT_EQ (threeHours.out.trim(), juce::String ((juce::int64) 10800 * 48000 * 2 * 3 + 44)) << "every sample came out";

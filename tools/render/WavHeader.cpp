@@ -6,10 +6,15 @@ namespace
 {
     constexpr juce::uint32 pcmFormat = 1, floatFormat = 3, extensibleFormat = 0xfffe;
 
-    // Streaming writers (sox into a pipe, some recorders) leave these in the size fields.
-    bool isPlaceholder (juce::uint32 size)
+    // Streaming writers (sox into a pipe, some recorders) leave these in the size fields, sox
+    // rounded down to a whole frame (0x7fffeffc for 24-bit stereo).
+    bool isPlaceholder (juce::uint32 size, int bytesPerFrame)
     {
-        return size == 0xffffffffu || size == 0x7ffff000u || size == 0x80000000u;
+        for (const auto unknown : { 0xffffffffu, 0x7ffff000u, 0x80000000u })
+            if (size == unknown || (bytesPerFrame > 0 && size == unknown - unknown % (juce::uint32) bytesPerFrame))
+                return true;
+
+        return false;
     }
 
     juce::String seconds (juce::int64 frames, double rate)
@@ -122,7 +127,7 @@ WavHeader WavHeader::inspect (juce::InputStream& in, juce::int64 streamSize)
                 return fail ("has its data before its format chunk");
 
             const auto declared = isRf64 && size == 0xffffffffu && rf64DataSize >= 0 ? rf64DataSize : (juce::int64) size;
-            const auto unknown = isPlaceholder (size) && ! (isRf64 && rf64DataSize >= 0);
+            const auto unknown = isPlaceholder (size, header.bytesPerFrame) && ! (isRf64 && rf64DataSize >= 0);
             header.declaredFrames = unknown ? -1 : declared / header.bytesPerFrame;
             header.dataOffset = start;
             const auto held = juce::jmin (declared, left);
