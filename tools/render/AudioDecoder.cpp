@@ -154,8 +154,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::openStandardInput (juce::String& err
         return refuse (name, "is not audio the renderer reads from a pipe: it takes WAV or FLAC", error);
 
     decoder->numChannels = info.channels;
-    decoder->sampleRate = info.samplerate;
-    decoder->length = -1;
+    decoder->sampleRate = info.samplerate; // its length stays unknown (-1)
 
     if (! decoder->start (error))
         return refuse (name, error, error);

@@ -19,6 +19,7 @@ namespace
         const char* verbs; // the verbs that take it, space-separated
         const char* text;  // what it does and its default
         Reader read;
+        bool repeats = false; // given more than once, each occurrence is read, in order
     };
 
     struct VerbInfo
@@ -130,7 +131,8 @@ namespace
           {
               o.inputs.add (fileFrom (text));
               return true;
-          } },
+          },
+          true },
         { "--output", "FILE|-", "render",
           "the .wav or .flac file to write, or - for WAV on standard output (messages go to standard error)", fileInto (&Options::output) },
         { "--output-dir", "DIR", "render", "with several inputs or a folder: write each into DIR under its own name",
@@ -167,11 +169,11 @@ namespace
               return text == "16" || text == "24" || text == "32";
           } },
         { "--set", "ID=VALUE", "render", "a parameter's value as a host shows it (dial=0.58, mix=50, autoScan=on)",
-          pairInto (&Options::sets, "--set dial=0.58") },
+          pairInto (&Options::sets, "--set dial=0.58"), true },
         { "--station", "NAME", "render", "tune the dial to a station: NUMBERS, MORSE, SWEDISH, POACHER, GONG, MILITARY",
           textInto (&Options::station) },
         { "--automate", "ID=T:V,...", "render", "move a parameter during the render: seconds:value points, linear between them",
-          pairInto (&Options::automate, "--automate dial=0.58") },
+          pairInto (&Options::automate, "--automate dial=0.58"), true },
         { "--preset", "NAME", "render", "start from a factory preset (see presets); --set overrides single values",
           textInto (&Options::preset) },
         { "--loudness", "LUFS", "render",
@@ -189,13 +191,6 @@ namespace
               return true;
           } },
     };
-
-    /** Options a verb takes more than once, each occurrence kept in order. */
-    bool isRepeatable (const OptionInfo& option)
-    {
-        const juce::String name (option.name);
-        return name == "--input" || name == "--set" || name == "--automate";
-    }
 
     bool takes (const OptionInfo& option, const juce::String& verb)
     {
@@ -256,7 +251,7 @@ namespace
             if (option.value == nullptr)
                 added = verb.add_flag_callback (
                     name, [read] { read ({}); }, option.text);
-            else if (isRepeatable (option))
+            else if (option.repeats)
                 added = verb.add_option_function<std::vector<std::string>> (
                                 name,
                                 [read] (const std::vector<std::string>& values)

@@ -169,7 +169,8 @@ int FileRender::open (std::unique_ptr<juce::AudioPluginInstance> given, juce::St
     if (instance == nullptr)
         return fail (1);
 
-    Renderer::Settings settings;
+    // The job checked the output's name and bits before anything was opened.
+    AudioEncoder::formatFor (output, options.bits, format, error);
     settings.sampleRate = pluginRate;
     settings.blockSize = options.blockSize;
     settings.numChannels = numChannels;
@@ -187,19 +188,24 @@ int FileRender::open (std::unique_ptr<juce::AudioPluginInstance> given, juce::St
     return 0;
 }
 
-std::unique_ptr<AudioEncoder> FileRender::createEncoder (const juce::File& path, bool asFloat, juce::String& error) const
+bool FileRender::writeWith (const juce::File& path, bool asFloat, const Pass& pass, juce::String& error) const
 {
-    AudioEncoder::Format format;
-    AudioEncoder::formatFor (output, options.bits, format, error);
+    const auto written = asFloat ? AudioEncoder::Format { false, 32 } : format;
+    auto encoder =
+        path == juce::File()
+            ? AudioEncoder::createForStandardOutput (written, numChannels, outputRate, error)
+            : AudioEncoder::create (path, CommandLine::isPipe (output) ? juce::String ("a temporary file") : output.getFullPathName(),
+                                    written, numChannels, outputRate, error);
 
-    if (asFloat)
-        format = { false, 32 };
+    if (encoder == nullptr)
+        return false;
 
-    if (path == juce::File())
-        return AudioEncoder::createForStandardOutput (format, numChannels, outputRate, error);
+    const auto ok = pass (*encoder, error) && encoder->finish();
 
-    return AudioEncoder::create (path, CommandLine::isPipe (output) ? juce::String ("a temporary file") : output.getFullPathName(), format,
-                                 numChannels, outputRate, error);
+    if (encoder->error().isNotEmpty())
+        error = encoder->error();
+
+    return ok;
 }
 
 bool FileRender::renderPass (AudioEncoder& encoder, juce::String& error)
@@ -309,19 +315,11 @@ bool FileRender::renderPass (AudioEncoder& encoder, juce::String& error)
                     { return convertingBack ? write (outBlock, toOutput.process (block, n, outBlock)) : write (block, n); });
     const auto sink = [&pipe] (const juce::AudioBuffer<float>& block, int n) { return pipe.push (block, n); };
 
-    Renderer::Settings settings;
-    settings.sampleRate = pluginRate;
-    settings.blockSize = options.blockSize;
-    settings.numChannels = numChannels;
+    const auto rendered = Renderer::renderInto (*instance, settings, automation->isEmpty() ? nullptr : automation.get(), source, sink,
+                                                pluginLimit.value_or (-1), error);
 
-    if (! Renderer::renderInto (*instance, settings, automation->isEmpty() ? nullptr : automation.get(), source, sink,
-                                pluginLimit.value_or (-1), error)
-        || ! pipe.finish())
-    {
-        pipe.finish();
-        error = encoder.error().isNotEmpty() ? encoder.error() : error;
+    if (! pipe.finish() || ! rendered)
         return false;
-    }
 
     ahead.stop(); // the frames it read are counted from here on
 
@@ -344,7 +342,7 @@ bool FileRender::renderPass (AudioEncoder& encoder, juce::String& error)
     if (loudness != nullptr)
     {
         loudnessBefore = loudness->integratedLufs();
-        truePeakAfter = loudness->truePeakDb();
+        truePeakBefore = loudness->truePeakDb();
     }
 
     if (! toPlugin.error().isEmpty() || ! toOutput.error().isEmpty())
@@ -397,12 +395,11 @@ int FileRender::render (juce::String& summary)
             finalOnList.emplace (final->getFile());
         }
 
+        const auto target = toPipe ? juce::File() : final->getFile();
+        const Pass throughThePlugIn = [this] (AudioEncoder& encoder, juce::String& why) { return renderPass (encoder, why); };
+
         if (! options.loudness)
-        {
-            auto encoder = createEncoder (toPipe ? juce::File() : final->getFile(), false, error);
-            ok = encoder != nullptr && renderPass (*encoder, error) && encoder->finish();
-            error = encoder != nullptr && encoder->error().isNotEmpty() ? encoder->error() : error;
-        }
+            ok = writeWith (target, false, throughThePlugIn, error);
         else
         {
             // Pass one: the render as floats, measured; pass two: scaled into the output's format.
@@ -410,27 +407,20 @@ int FileRender::render (juce::String& summary)
                                                  : output.withFileExtension (".wav"),
                                           juce::TemporaryFile::useHiddenFile);
             TemporaryOutputs::Registration measuredOnList (measured.getFile());
-            auto first = createEncoder (measured.getFile(), true, error);
-            ok = first != nullptr && renderPass (*first, error) && first->finish();
-            error = first != nullptr && first->error().isNotEmpty() ? first->error() : error;
+            ok = writeWith (measured.getFile(), true, throughThePlugIn, error);
 
             if (ok)
             {
-                const auto gainDb =
-                    std::isfinite (loudnessBefore)
-                        ? LoudnessMeter::gainFor (loudnessBefore, truePeakAfter, *options.loudness, options.truePeak, limitedByPeak)
-                        : 0.0;
-
-                if (! std::isfinite (loudnessBefore))
+                if (std::isfinite (loudnessBefore))
+                    loudnessGainDb =
+                        LoudnessMeter::gainFor (loudnessBefore, truePeakBefore, *options.loudness, options.truePeak, limitedByPeak);
+                else
                     notices.add (describeOutput() + " is silent: --loudness left it as rendered");
 
-                loudnessAfter = loudnessBefore + gainDb;
-                truePeakAfter += gainDb;
-                auto second = createEncoder (toPipe ? juce::File() : final->getFile(), false, error);
-                ok = second != nullptr
-                     && scalePass (measured.getFile(), *second, (float) juce::Decibels::decibelsToGain (gainDb, -400.0), error)
-                     && second->finish();
-                error = second != nullptr && second->error().isNotEmpty() ? second->error() : error;
+                const auto gain = (float) juce::Decibels::decibelsToGain (loudnessGainDb, -400.0);
+                ok = writeWith (
+                    target, false,
+                    [&] (AudioEncoder& encoder, juce::String& why) { return scalePass (measured.getFile(), encoder, gain, why); }, error);
             }
         }
 
@@ -449,8 +439,6 @@ int FileRender::render (juce::String& summary)
         return 1;
     }
 
-    AudioEncoder::Format format;
-    AudioEncoder::formatFor (output, options.bits, format, error);
     const auto count = (double) juce::jmax ((juce::int64) 1, framesWritten * numChannels);
     summary = "wrote " + describeOutput() + ": " + secondsText (framesWritten, outputRate) + " at " + juce::String (outputRate) + " Hz, "
               + juce::String (numChannels) + (numChannels == 1 ? " channel, " : " channels, ") + (format.flac ? "FLAC " : "WAV ")
@@ -462,8 +450,8 @@ int FileRender::render (juce::String& summary)
         summary << ", the plug-in at " << juce::String (pluginRate) << " Hz";
 
     if (options.loudness)
-        summary << ", loudness " << decibels (loudnessBefore) << " -> " << decibels (loudnessAfter) << " LUFS, true peak "
-                << decibels (truePeakAfter) << " dBTP"
+        summary << ", loudness " << decibels (loudnessBefore) << " -> " << decibels (loudnessBefore + loudnessGainDb) << " LUFS, true peak "
+                << decibels (truePeakBefore + loudnessGainDb) << " dBTP"
                 << (limitedByPeak ? " (held under the " + juce::String (options.truePeak, 1) + " dBTP ceiling: quieter than asked)" : "");
 
     return 0;

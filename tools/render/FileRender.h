@@ -1,13 +1,14 @@
 #pragma once
 
+#include "AudioEncoder.h"
 #include "CommandLine.h"
+#include "Renderer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 
 class AudioDecoder;
-class AudioEncoder;
 class Automation;
 
 /** One render: an input (a file, standard input or the demo loop) streamed block by block
@@ -46,9 +47,14 @@ public:
 private:
     using Reader = std::function<int (juce::AudioBuffer<float>&, int)>;
 
+    using Pass = std::function<bool (AudioEncoder&, juce::String&)>;
+
     bool renderPass (AudioEncoder& encoder, juce::String& error);
     bool scalePass (const juce::File& measured, AudioEncoder& encoder, float gain, juce::String& error);
-    std::unique_ptr<AudioEncoder> createEncoder (const juce::File& path, bool asFloat, juce::String& error) const;
+
+    /** Runs a pass into a new file at `path` (standard output when none) and completes it; the
+        encoder's own error, when it has one, is the one kept. */
+    bool writeWith (const juce::File& path, bool asFloat, const Pass& pass, juce::String& error) const;
     juce::String describeOutput() const;
     void measureLevels (const juce::AudioBuffer<float>& audio, int numSamples);
 
@@ -58,6 +64,8 @@ private:
     std::unique_ptr<AudioDecoder> decoder;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<Automation> automation;
+    Renderer::Settings settings; // the plug-in's rate, block, channels and values
+    AudioEncoder::Format format;
     Reader readInput;
     juce::StringArray notices;
     int inputChannels = 2, numChannels = 2;
@@ -66,7 +74,7 @@ private:
     std::optional<juce::int64> pluginLimit, expectedOutput;
     float peak = 0.0f;
     double sumSquares = 0.0;
-    double loudnessBefore = 0.0, loudnessAfter = 0.0, truePeakAfter = 0.0;
+    double loudnessBefore = 0.0, truePeakBefore = 0.0, loudnessGainDb = 0.0; // the after values are these plus the gain
     bool limitedByPeak = false;
     std::atomic<bool> done { false };
 };

@@ -4,7 +4,6 @@
 #include "Automation.h"
 #include "BundleHost.h"
 #include "FactoryPresets.h"
-#include "Renderer.h"
 #include "StationGuide.h"
 #include "engine/StationTable.h"
 
