@@ -44,7 +44,8 @@ static void BM_Construction (benchmark::State& state)
     for (auto _ : state)
     {
         ScannerProcessor processor;
-        benchmark::DoNotOptimize (processor.stations[0].samples().getReadPointer (0));
+        benchmark::DoNotOptimize (&processor);
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK (BM_Construction)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
@@ -57,7 +58,8 @@ static void BM_ConstructionBesideALiveInstance (benchmark::State& state)
     for (auto _ : state)
     {
         ScannerProcessor processor;
-        benchmark::DoNotOptimize (processor.stations[0].samples().getReadPointer (0));
+        benchmark::DoNotOptimize (&processor);
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK (BM_ConstructionBesideALiveInstance)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);

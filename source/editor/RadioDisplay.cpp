@@ -2,7 +2,7 @@
 #include "editor/ScannerPalette.h"
 
 #include "editor/ScannerFonts.h"
-#include "processor/ScannerProcessor.h"
+#include "engine/StationTable.h"
 
 namespace
 {
@@ -23,16 +23,16 @@ namespace
     }
 } // namespace
 
-RadioDisplay::RadioDisplay (ScannerProcessor& processorToFollow) : processor (processorToFollow)
+RadioDisplay::RadioDisplay (const EngineReadouts& readoutsToFollow) : readouts (readoutsToFollow)
 {
     startTimer (41);
 }
 
 void RadioDisplay::timerCallback()
 {
-    displayDial = displayDial + (processor.currentDial.load() - displayDial) * 0.15f;
-    displayStrength = processor.signalStrength.load();
-    displayStation = processor.currentStation.load();
+    displayDial = displayDial + (readouts.currentDial.load() - displayDial) * 0.15f;
+    displayStrength = readouts.signalStrength.load();
+    displayStation = readouts.currentStation.load();
     glitchNoise = glitchRandom.nextFloat();
     repaint();
 }
@@ -64,7 +64,7 @@ RadioDisplay::Geometry RadioDisplay::geometryFor (float w, float h) noexcept
 
 juce::String RadioDisplay::frequencyText (float dial)
 {
-    return juce::String (22.0f * dial + 88.0f, 1);
+    return juce::String (megahertzOfDial (dial), 1);
 }
 
 bool RadioDisplay::isReceived (int station, float strength) noexcept

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "editor/LayerCache.h"
+#include "engine/EngineReadouts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-class ScannerProcessor;
 
 /** The tuning window: an 88 to 110 MHz scale with station dots and a needle, the frequency,
     the received station's name and an eight-bar signal meter. It follows the engine's three
@@ -12,7 +11,7 @@ class ScannerProcessor;
 class RadioDisplay : public juce::Component, private juce::Timer
 {
 public:
-    explicit RadioDisplay (ScannerProcessor& processorToFollow);
+    explicit RadioDisplay (const EngineReadouts& readoutsToFollow);
 
     void paint (juce::Graphics&) override;
 
@@ -70,7 +69,7 @@ private:
     void paintStationName (juce::Graphics&, const Geometry&);
     void paintMeter (juce::Graphics&, const Geometry&);
 
-    ScannerProcessor& processor;
+    const EngineReadouts& readouts;
     juce::Random glitchRandom;
     LayerCache staticLayer;
 

@@ -39,7 +39,7 @@ const juce::String ScannerEditor::tickerText (
 ScannerEditor::ScannerEditor (ScannerProcessor& p)
     : AudioProcessorEditor (p),
       processorRef (p),
-      radioDisplay (p),
+      radioDisplay (p.getReadouts()),
       tickerFont (ScannerFonts::monospaced (11.0f, false)),
       tickerWidth (tickerTextWidth())
 {
@@ -66,6 +66,16 @@ ScannerEditor::ScannerEditor (ScannerProcessor& p)
     rateAttachment = std::make_unique<SliderAttachment> (state, ParameterIds::scanRate, rateSlider);
     mixAttachment = std::make_unique<SliderAttachment> (state, ParameterIds::mix, mixSlider);
     autoScanAttachment = std::make_unique<ButtonAttachment> (state, ParameterIds::autoScan, autoScanButton);
+
+    // Each control is known by the ID of the parameter it sets, to tools that lay out clicks.
+    for (auto [control, id] : { std::pair<juce::Component*, const char*> { &dialSlider, ParameterIds::dial },
+                                { &staticSlider, ParameterIds::staticAmt },
+                                { &signalSlider, ParameterIds::signal },
+                                { &lofiSlider, ParameterIds::lofi },
+                                { &rateSlider, ParameterIds::scanRate },
+                                { &mixSlider, ParameterIds::mix },
+                                { &autoScanButton, ParameterIds::autoScan } })
+        control->setComponentID (id);
 
     addAndMakeVisible (radioDisplay);
     addAndMakeVisible (crtOverlay);

@@ -42,15 +42,14 @@ namespace
 
 StationRecordings::Set StationRecordings::decodeAll()
 {
-    // Station k plays the recording at entry k; the module lists them in another order.
-    const std::array<std::pair<const char*, int>, numStations> embedded { {
-        { BinaryData::station_creepy_wav, BinaryData::station_creepy_wavSize },
-        { BinaryData::station_morse_wav, BinaryData::station_morse_wavSize },
-        { BinaryData::station_voice_wav, BinaryData::station_voice_wavSize },
-        { BinaryData::station_poacher_wav, BinaryData::station_poacher_wavSize },
-        { BinaryData::station_gong_wav, BinaryData::station_gong_wavSize },
-        { BinaryData::station_military_wav, BinaryData::station_military_wavSize },
-    } };
+    // The module names each recording after its file, with the dot as an underscore.
+    std::array<std::pair<const char*, int>, numStations> embedded {};
+
+    for (size_t k = 0; k < embedded.size(); ++k)
+    {
+        const auto resource = juce::String (stationTable[k].recordingFile).replaceCharacter ('.', '_');
+        embedded[k].first = BinaryData::getNamedResource (resource.toRawUTF8(), embedded[k].second);
+    }
 
     // Most of the time goes to filling 18 MB of fresh memory: half of the recordings are
     // decoded on a helper thread while this one decodes the other half. The buffers are

@@ -3,13 +3,18 @@
 #include <cmath>
 
 const std::array<StationInfo, numStations> stationTable { {
-    { 0.08f, "NUMBERS" },
-    { 0.22f, "MORSE" },
-    { 0.40f, "SWEDISH" },
-    { 0.58f, "POACHER" },
-    { 0.75f, "GONG" },
-    { 0.90f, "MILITARY" },
+    { 0.08f, "NUMBERS", "station_creepy.wav" },
+    { 0.22f, "MORSE", "station_morse.wav" },
+    { 0.40f, "SWEDISH", "station_voice.wav" },
+    { 0.58f, "POACHER", "station_poacher.wav" },
+    { 0.75f, "GONG", "station_gong.wav" },
+    { 0.90f, "MILITARY", "station_military.wav" },
 } };
+
+float megahertzOfDial (float dial) noexcept
+{
+    return 22.0f * dial + 88.0f;
+}
 
 static float distanceTo (float x, int k) noexcept
 {

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
 #include <array>
 
-/** One station of the simulated FM band: where it sits on the dial and what it is called. */
+/** One station of the simulated FM band: where it sits on the dial, what it is called and the
+    file of its recording in resources/ (embedded in the module under the same name). */
 struct StationInfo
 {
     float position;
-    juce::String name;
+    const char* name;
+    const char* recordingFile;
 };
 
 constexpr int numStations = 6;
@@ -35,6 +35,10 @@ struct StationReception
     int index = -1;        // -1 when no station has any strength
     float strength = 0.0f; // 0..1
 };
+
+/** The frequency in MHz the radio display shows for a dial value: its scale runs from 88 MHz
+    at dial 0 to 110 MHz at dial 1. Shown with one decimal ("99.0"). */
+float megahertzOfDial (float dial) noexcept;
 
 /** Strength (0..1) with which dial value x receives station k (0..5). */
 float stationStrength (float x, int k) noexcept;

@@ -172,11 +172,11 @@ void ScannerLv2Instance::processPiece (uint32_t offset, int length) noexcept
 void ScannerLv2Instance::publishReadouts() noexcept
 {
     if (dialInUsePort != nullptr)
-        *dialInUsePort = processor->currentDial.load();
+        *dialInUsePort = processor->getReadouts().currentDial.load();
 
     if (receivedStationPort != nullptr)
-        *receivedStationPort = (float) (processor->currentStation.load() + 1);
+        *receivedStationPort = (float) (processor->getReadouts().currentStation.load() + 1);
 
     if (signalStrengthPort != nullptr)
-        *signalStrengthPort = processor->signalStrength.load();
+        *signalStrengthPort = processor->getReadouts().signalStrength.load();
 }

@@ -1,5 +1,6 @@
 #include "BackgroundAudio.h"
 #include "EditorDeleter.h"
+#include "MessagePump.h"
 #include "PixelProbe.h"
 #include "RawParameters.h"
 #include "editor/ScannerEditor.h"
@@ -97,21 +98,21 @@ TEST_F (EditorFixture, controlsAndParametersMoveTogether)
         EXPECT_NEAR (raw (id), range.start + 0.25f * (range.end - range.start), range.interval);
 
         setRaw (id, range.start + 0.75f * (range.end - range.start));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        MessagePump::runFor (50);
         EXPECT_NEAR (slider->getValue(), range.start + 0.75 * (range.end - range.start), range.interval);
     }
 
     editor.autoScanButton.setToggleState (true, juce::sendNotificationSync);
     EXPECT_EQ (raw ("autoScan"), 1.0f);
     setRaw ("autoScan", 0.0f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    MessagePump::runFor (50);
     EXPECT_FALSE (editor.autoScanButton.getToggleState());
 }
 
 TEST_F (EditorFixture, knobsShowTheirValueWithAPercentSign)
 {
     setRaw ("staticAmt", 12.3f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    MessagePump::runFor (50);
 
     EXPECT_EQ (editor.staticSlider.getTextFromValue (editor.staticSlider.getValue()), "12.3%");
     EXPECT_EQ (editor.mixSlider.getTextFromValue (editor.mixSlider.getValue()), "100.0%");
@@ -330,7 +331,7 @@ TEST (EditorLifetime, opensAndClosesManyTimesWhileAudioRuns)
     {
         OwnedEditor editor (processor.createEditorIfNeeded());
         ASSERT_NE (dynamic_cast<ScannerEditor*> (editor.get()), nullptr);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        MessagePump::runFor (20);
         PixelProbe::renderAlone (*editor);
         editor.reset();
         EXPECT_EQ (processor.getActiveEditor(), nullptr);

@@ -1,3 +1,4 @@
+#include "MessagePump.h"
 #include "RawParameters.h"
 #include "editor/ScannerEditor.h"
 #include "processor/ScannerProcessor.h"
@@ -41,10 +42,10 @@ TEST_F (HostedEditor, noControlTakesTheKeyboardOnAClickNorAfterItsValueBoxesAreM
     // A new look makes every knob's value box anew, and an editable box asks for the keyboard.
     juce::LookAndFeel_V4 otherLook;
     editor.setLookAndFeel (&otherLook);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    MessagePump::runFor (20);
     EXPECT_EQ (componentsThatTakeTheKeyboard (editor), 0);
     editor.setLookAndFeel (&editor.scannerLookAndFeel);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    MessagePump::runFor (20);
     EXPECT_EQ (componentsThatTakeTheKeyboard (editor), 0);
 
     for (auto* knob : { &editor.staticSlider, &editor.signalSlider, &editor.lofiSlider, &editor.rateSlider, &editor.mixSlider })
@@ -60,7 +61,7 @@ TEST_F (HostedEditor, aValueTypedIntoABoxReachesItsParameterClampedAndTextThatIs
     auto* box = HostKeyboard::valueBoxOf (editor.staticSlider);
     ASSERT_NE (box, nullptr);
     RawParameters::set (processor.parameters, "staticAmt", 40.0f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    MessagePump::runFor (20);
 
     const std::pair<const char*, float> typed[] = { { "25", 25.0f },   { "12%", 12.0f },  { "25.5", 25.5f }, { " 7.5 % ", 7.5f },
                                                     { "250", 100.0f }, { "abc", 100.0f }, { "", 100.0f },    { "-3", 0.0f },

@@ -1,6 +1,6 @@
 #include "editor/RadioDisplay.h"
 #include "PixelProbe.h"
-#include "processor/ScannerProcessor.h"
+#include "engine/StationTable.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ namespace
             display.glitchNoise = 0.0f;
         }
 
-        ScannerProcessor processor;
-        RadioDisplay display { processor };
+        EngineReadouts readouts;
+        RadioDisplay display { readouts };
         const RadioDisplay::Geometry geo = RadioDisplay::geometryFor (668.0f, 159.0f);
     };
 } // namespace
@@ -30,9 +30,9 @@ TEST_F (DisplayFixture, startsCentredAndEasesTheNeedleTowardsTheDial)
     EXPECT_EQ (display.displayStation, -1);
     EXPECT_EQ (display.displayStrength, 0.0f);
 
-    processor.currentDial = 1.0f;
-    processor.currentStation = 5;
-    processor.signalStrength = 0.25f;
+    readouts.currentDial = 1.0f;
+    readouts.currentStation = 5;
+    readouts.signalStrength = 0.25f;
     auto expected = 0.5f;
 
     for (int tick = 1; tick <= 29; ++tick)
@@ -49,8 +49,8 @@ TEST_F (DisplayFixture, startsCentredAndEasesTheNeedleTowardsTheDial)
 
 TEST_F (DisplayFixture, aWeakSignalBreaksTheNameUpOnSomeTicksAndAStrongOneNever)
 {
-    processor.currentStation = 2;
-    processor.signalStrength = 0.3f;
+    readouts.currentStation = 2;
+    readouts.signalStrength = 0.3f;
     int brokenTicks = 0;
 
     for (int tick = 0; tick < 200; ++tick)

@@ -1,5 +1,5 @@
+#include "engine/RadioEngine.h"
 #include "engine/StationRecordings.h"
-#include "processor/ScannerProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -79,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P (Recordings, EachRecording, ::testing::ValuesIn (record
 
 TEST_P (EachRecording, isTheEmbeddedRecordingOfItsStation)
 {
-    ScannerProcessor processor;
+    RadioEngine radio;
     const auto& r = GetParam();
-    const auto& player = processor.stations[(size_t) r.station];
+    const auto& player = radio.getStation (r.station);
     ASSERT_TRUE (player.loaded);
     ASSERT_EQ (player.samples().getNumChannels(), 1);
     ASSERT_EQ (player.samples().getNumSamples(), r.samples);
@@ -102,10 +102,10 @@ TEST_P (EachRecording, playsEverySampleOfAnIndependentDecodingOfItsFile)
     ASSERT_EQ (reference.getNumSamples(), r.samples);
 
     // Two instances at once play the one shared copy, each from its own position.
-    ScannerProcessor first, second;
-    auto& player = first.stations[(size_t) r.station];
-    auto& other = second.stations[(size_t) r.station];
-    EXPECT_EQ (&player.samples(), &other.samples());
+    RadioEngine first, second;
+    auto player = first.getStation (r.station);
+    auto other = second.getStation (r.station);
+    EXPECT_EQ (&first.getStation (r.station).samples(), &second.getStation (r.station).samples());
     other.advanceBy (1000);
 
     for (int i = 0; i < r.samples; ++i)
@@ -153,17 +153,17 @@ TEST (SharedRecordings, areFreedWithTheLastInstanceAndDecodedAgainAlike)
     std::vector<float> firstSamples;
 
     {
-        ScannerProcessor processor;
+        RadioEngine radio;
         shared = StationRecordings::acquire();
-        firstSamples.assign (processor.stations[2].samples().getReadPointer (0),
-                             processor.stations[2].samples().getReadPointer (0) + processor.stations[2].samples().getNumSamples());
+        const auto& samples = radio.getStation (2).samples();
+        firstSamples.assign (samples.getReadPointer (0), samples.getReadPointer (0) + samples.getNumSamples());
         EXPECT_FALSE (shared.expired());
     }
 
     EXPECT_TRUE (shared.expired());
 
-    ScannerProcessor again;
-    const auto& samples = again.stations[2].samples();
+    RadioEngine again;
+    const auto& samples = again.getStation (2).samples();
     ASSERT_EQ ((size_t) samples.getNumSamples(), firstSamples.size());
     EXPECT_EQ (std::memcmp (samples.getReadPointer (0), firstSamples.data(), firstSamples.size() * sizeof (float)), 0);
 }

@@ -1,5 +1,4 @@
 #include "engine/StationTable.h"
-#include "processor/ScannerProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +46,11 @@ TEST (StationTable, strongestStationAtDialValues)
 
 TEST (StationTable, strengthFallsLinearlyToZeroAtTheLockWindow)
 {
-    EXPECT_EQ (ScannerProcessor::getStationStrength (0.40f, 2), 1.0f);
-    EXPECT_EQ (ScannerProcessor::getStationStrength (0.40f, 3), 0.0f);
-    EXPECT_NEAR (ScannerProcessor::getStationStrength (0.40f + 0.0175f, 2), 0.5f, 1.0e-5f);
-    EXPECT_EQ (ScannerProcessor::getStationStrength (0.75f - 0.036f, 4), 0.0f);
-    EXPECT_GT (ScannerProcessor::getStationStrength (0.75f - 0.034f, 4), 0.0f);
+    EXPECT_EQ (stationStrength (0.40f, 2), 1.0f);
+    EXPECT_EQ (stationStrength (0.40f, 3), 0.0f);
+    EXPECT_NEAR (stationStrength (0.40f + 0.0175f, 2), 0.5f, 1.0e-5f);
+    EXPECT_EQ (stationStrength (0.75f - 0.036f, 4), 0.0f);
+    EXPECT_GT (stationStrength (0.75f - 0.034f, 4), 0.0f);
 }
 
 TEST (StationTable, strongestPicksTheFirstOfEqualStrengths)

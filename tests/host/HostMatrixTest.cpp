@@ -1,7 +1,8 @@
 #include "BundleHost.h"
 #include "DemoSignal.h"
+#include "RenderCheck.h"
 #include "Renderer.h"
-#include "processor/ScannerProcessor.h"
+#include "engine/StationTable.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +96,7 @@ TEST (HostMatrix, aStationPlaysOneRecordingSamplePerOutputSampleAtEveryRate)
 {
     // With silent input, no static, no hold and full signal, the output on a station is the
     // saturated recording, sample for sample, whatever the host's rate.
-    ScannerProcessor reference;
-    const auto& recording = reference.stations[3].samples();
+    const auto recording = RenderCheck::stationRecording (3);
 
     for (const auto rate : { 8000.0, 44100.0, 96000.0, 384000.0 })
     {

@@ -4,10 +4,8 @@
 #include "BundleHost.h"
 #include "DemoSignal.h"
 #include "FactoryPresets.h"
-#include "RawParameters.h"
 #include "RenderCheck.h"
 #include "Renderer.h"
-#include "processor/ScannerProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -121,15 +119,21 @@ namespace
         return id;
     }
 
-    /** A fresh processor given the state holds exactly the table's seven values. */
+    /** The state chunk holds exactly the table's seven values, as the plug-in's parameter tree
+        writes them (each a PARAM element with its ID and raw value). */
     void expectStateGivesThePresetsValues (const juce::MemoryBlock& state, const FactoryPreset& preset)
     {
-        ScannerProcessor processor;
-        processor.setStateInformation (state.getData(), (int) state.getSize());
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getTagName(), "Parameters");
         const auto expected = tableValues (preset);
 
         for (size_t i = 0; i < 7; ++i)
-            EXPECT_NEAR (RawParameters::get (processor.parameters, parameterOrder[i]), expected[i], 1.0e-4f) << parameterOrder[i];
+        {
+            const auto* param = xml->getChildByAttribute ("id", parameterOrder[i]);
+            ASSERT_NE (param, nullptr) << parameterOrder[i];
+            EXPECT_NEAR (param->getDoubleAttribute ("value"), expected[i], 1.0e-4) << parameterOrder[i];
+        }
     }
 
     juce::File presetFile (const FactoryPreset& preset)

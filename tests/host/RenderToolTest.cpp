@@ -5,7 +5,6 @@
 #include "RenderToolFixture.h"
 #include "StationGuide.h"
 #include "engine/StationTable.h"
-#include "processor/ScannerProcessor.h"
 
 using namespace RenderToolFixture;
 
@@ -367,9 +366,8 @@ TEST_F (RenderTool, aStationByNameAndADialSweepPutTheStationWhereTheDialIs)
     const juce::StringArray clean { "--set", "staticAmt=0", "--set", "lofi=0", "--set", "signal=100", "--channels", "1", "--bits", "32" };
     soxSynth (file ("silence.wav"), "-r 44100 -c 1 -b 16", 13.0, "sine 440 gain -200");
 
-    ScannerProcessor reference;
-    const auto& poacher = reference.stations[3].samples();
-    const auto& morse = reference.stations[1].samples();
+    const auto poacher = RenderCheck::stationRecording (3);
+    const auto morse = RenderCheck::stationRecording (1);
 
     auto args = juce::StringArray { "--input", "silence.wav", "--output", "poacher.wav", "--station", "Poacher", "--seconds", "4" };
     args.addArray (clean);
@@ -502,7 +500,7 @@ TEST (StationGuide, theReadmeGuideShowsEachStationAsTheRendererDoes)
     {
         const auto& station = stationTable[(size_t) k];
         const auto row = "| " + juce::String (k) + " | " + station.name + " | " + juce::String (station.position, 2) + " | "
-                         + StationGuide::displayedMegahertz (station.position) + " MHz | ";
+                         + juce::String (megahertzOfDial (station.position), 1) + " MHz | ";
         EXPECT_TRUE (readme.contains (row)) << "the README lacks the row starting\n" << row;
         EXPECT_TRUE (readme.contains (StationGuide::description (k) + " |")) << StationGuide::description (k);
     }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 namespace
 {
     using Set = juce::AudioChannelSet;
@@ -105,4 +108,98 @@ TEST (ProcessorShell, factoryCreatesAScannerProcessor)
 {
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
     EXPECT_NE (dynamic_cast<ScannerProcessor*> (processor.get()), nullptr);
+}
+
+namespace
+{
+    /** Sets a parameter as a host does: through the parameter, normalised. */
+    void setAsHost (ScannerProcessor& processor, const char* id, float raw)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (raw));
+    }
+
+    /** Blocks of different lengths through a processor, then the same through an engine. */
+    juce::AudioBuffer<float> tones (int n)
+    {
+        juce::AudioBuffer<float> buffer (2, n);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (c, i, 0.5f * std::sin (0.03f * (float) ((c + 1) * i)));
+
+        return buffer;
+    }
+} // namespace
+
+TEST (ProcessorShell, handsTheStoresValuesToTheEngineEachBlock)
+{
+    // Without static or auto-scan nothing is drawn at random: the processor's output is the
+    // engine's for the values the host set, block by block, as they change between blocks.
+    struct Step
+    {
+        float dial, signal, lofi, mix;
+    };
+
+    const Step steps[] = {
+        { 0.58f, 100.0f, 0.0f, 100.0f }, { 0.395f, 40.0f, 50.0f, 60.0f }, { 0.15f, 75.0f, 100.0f, 100.0f }, { 0.90f, 60.0f, 20.0f, 0.0f }
+    };
+
+    ScannerProcessor processor;
+    RadioEngine radio;
+    processor.prepareToPlay (48000.0, 700);
+    radio.prepare (48000.0, 700);
+    setAsHost (processor, "staticAmt", 0.0f);
+    RadioEngine::Settings settings;
+    settings.staticAmt = 0.0f;
+    juce::MidiBuffer midi;
+
+    for (const auto& step : steps)
+    {
+        setAsHost (processor, "dial", step.dial);
+        setAsHost (processor, "signal", step.signal);
+        setAsHost (processor, "lofi", step.lofi);
+        setAsHost (processor, "mix", step.mix);
+
+        // The engine gets the values as the store holds them, snapped to their intervals.
+        settings.dial = processor.parameters.getRawParameterValue ("dial")->load();
+        settings.signal = processor.parameters.getRawParameterValue ("signal")->load();
+        settings.lofi = processor.parameters.getRawParameterValue ("lofi")->load();
+        settings.mix = processor.parameters.getRawParameterValue ("mix")->load();
+        EXPECT_NEAR (settings.dial, step.dial, 0.0005f);
+
+        auto hosted = tones (700), direct = tones (700);
+        processor.processBlock (hosted, midi);
+        radio.process (direct, settings);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 700; ++i)
+                ASSERT_EQ (hosted.getSample (c, i), direct.getSample (c, i)) << "dial " << step.dial << " sample " << i;
+
+        EXPECT_EQ (processor.getReadouts().currentDial.load(), settings.dial);
+        EXPECT_EQ (processor.getReadouts().currentStation.load(), radio.getReadouts().currentStation.load());
+    }
+}
+
+TEST (ProcessorShell, twoInstancesMakeDifferentStatic)
+{
+    ScannerProcessor a, b;
+    juce::MidiBuffer midi;
+
+    for (auto* processor : { &a, &b })
+    {
+        setAsHost (*processor, "dial", 0.31f); // between stations: static and bleed only
+        setAsHost (*processor, "lofi", 0.0f);  // a fresh value every sample
+        processor->prepareToPlay (44100.0, 1000);
+    }
+
+    auto first = tones (1000), second = tones (1000);
+    a.processBlock (first, midi);
+    b.processBlock (second, midi);
+    int same = 0;
+
+    for (int i = 0; i < 1000; ++i)
+        same += std::equal_to<float>() (first.getSample (0, i), second.getSample (0, i)) ? 1 : 0;
+
+    EXPECT_LT (same, 10);
 }

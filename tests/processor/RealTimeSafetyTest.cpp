@@ -1,9 +1,11 @@
-#include "EngineHarness.h"
+#include "RawParameters.h"
+#include "processor/ScannerProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -144,7 +146,8 @@ TEST (RealTimeSafety, theCounterSeesEveryAllocationPathTheAudioThreadCouldTake)
 
 TEST (RealTimeSafety, processBlockAllocatesNothing)
 {
-    EngineHarness engine (44100.0, 4096);
+    ScannerProcessor processor;
+    processor.prepareToPlay (44100.0, 4096);
     const std::tuple<int, int, float, float> cases[] = {
         { 2, 512, 0.40f, 0.0f }, { 2, 512, 0.15f, 0.0f }, { 2, 4096, 0.5f, 1.0f },
         { 1, 7, 0.58f, 1.0f },   { 0, 64, 0.22f, 0.0f },  { 4, 0, 0.9f, 1.0f },
@@ -152,12 +155,17 @@ TEST (RealTimeSafety, processBlockAllocatesNothing)
 
     for (const auto& [channels, samples, dial, autoScan] : cases)
     {
-        engine.set ("dial", dial);
-        engine.set ("autoScan", autoScan);
-        auto buffer = EngineHarness::tones (channels, samples);
+        RawParameters::set (processor.parameters, "dial", dial);
+        RawParameters::set (processor.parameters, "autoScan", autoScan);
+        juce::AudioBuffer<float> buffer (channels, samples);
+
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < samples; ++i)
+                buffer.setSample (c, i, 0.8f * std::sin (0.05f * (float) ((c + 1) * i)));
+
         juce::MidiBuffer midi;
 
-        EXPECT_EQ (allocationsMadeBy ([&] { engine.processor.processBlock (buffer, midi); }), 0)
+        EXPECT_EQ (allocationsMadeBy ([&] { processor.processBlock (buffer, midi); }), 0)
             << channels << " channels, " << samples << " samples";
     }
 }

@@ -1,5 +1,8 @@
 #include "BackgroundAudio.h"
 #include "EditorDeleter.h"
+#include "MessagePump.h"
+#include "engine/RadioEngine.h"
+#include "engine/StationRecordings.h"
 #include "processor/ScannerProcessor.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +46,10 @@ TEST (Concurrency, audioStateAutomationAndEditorTogether)
                         if (! std::isfinite (buffer.getSample (c, i)) || std::abs (buffer.getSample (c, i)) > 1.0f)
                             ++badOutputs;
 
-                const auto dial = processor.currentDial.load();
-                const auto station = processor.currentStation.load();
-                const auto strength = processor.signalStrength.load();
+                const auto& readouts = processor.getReadouts();
+                const auto dial = readouts.currentDial.load();
+                const auto station = readouts.currentStation.load();
+                const auto strength = readouts.signalStrength.load();
 
                 if (dial < 0.0f || dial > 1.0f || station < -1 || station > 5 || strength < 0.0f || strength > 1.0f)
                     ++badReadouts;
@@ -80,7 +84,7 @@ TEST (Concurrency, audioStateAutomationAndEditorTogether)
     while (juce::Time::getMillisecondCounter() < end)
     {
         OwnedEditor editor (processor.createEditorIfNeeded());
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+        MessagePump::runFor (60);
         juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
         juce::Graphics g (image);
         editor->paintEntireComponent (g, false);
@@ -101,7 +105,8 @@ TEST (Concurrency, instancesComeAndGoOnFourThreadsWhileOthersPlay)
 {
     auto live = std::make_unique<ScannerProcessor>();
     live->prepareToPlay (44100.0, 256);
-    const auto& liveRecording = live->stations[3].samples();
+    auto recordings = StationRecordings::acquire(); // the very copy the live instance plays
+    const auto& liveRecording = (*recordings)[3];
     const std::vector<float> before (liveRecording.getReadPointer (0), liveRecording.getReadPointer (0) + liveRecording.getNumSamples());
     std::atomic<int> badOutputs { 0 }, unloaded { 0 };
 
@@ -125,10 +130,10 @@ TEST (Concurrency, instancesComeAndGoOnFourThreadsWhileOthersPlay)
                 {
                     for (int i = 0; i < 6; ++i)
                     {
-                        ScannerProcessor created;
+                        RadioEngine created;
 
-                        for (const auto& station : created.stations)
-                            unloaded += station.loaded ? 0 : 1;
+                        for (int k = 0; k < numStations; ++k)
+                            unloaded += created.getStation (k).loaded ? 0 : 1;
                     }
                 });
 
@@ -139,6 +144,7 @@ TEST (Concurrency, instancesComeAndGoOnFourThreadsWhileOthersPlay)
         {
             audio.stop();
             EXPECT_EQ (std::memcmp (liveRecording.getReadPointer (0), before.data(), before.size() * sizeof (float)), 0);
+            recordings.reset();
             live.reset();
         }
     }

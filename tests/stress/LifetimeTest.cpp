@@ -1,4 +1,5 @@
 #include "EditorDeleter.h"
+#include "MessagePump.h"
 #include "engine/StationRecordings.h"
 #include "processor/ScannerProcessor.h"
 
@@ -43,7 +44,7 @@ namespace
             if (i % 2 == 0)
             {
                 OwnedEditor editor (processor->createEditorIfNeeded());
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+                MessagePump::runFor (5);
             }
 
             processor->releaseResources();

@@ -1,5 +1,8 @@
 #include "RenderCheck.h"
 
+#include "engine/StationTable.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
@@ -193,4 +196,20 @@ RenderCheck::Verdict RenderCheck::holdsRecording (const juce::AudioBuffer<float>
     }
 
     return { best > 0.9, "correlation " + juce::String (best, 4) + " with the recording from sample " + juce::String (bestStart) };
+}
+
+juce::AudioBuffer<float> RenderCheck::stationRecording (int k)
+{
+    const auto file = juce::File (SCANNER_RESOURCES_DIR).getChildFile (stationTable[(size_t) k].recordingFile);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    juce::AudioBuffer<float> samples;
+
+    if (reader != nullptr)
+    {
+        samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
+    }
+
+    return samples;
 }

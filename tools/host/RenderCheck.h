@@ -27,3 +27,10 @@ namespace RenderCheck
         recording at some read position (found by search), over the whole render. */
     Verdict holdsRecording (const juce::AudioBuffer<float>& rendered, const juce::AudioBuffer<float>& recording);
 } // namespace RenderCheck
+
+namespace RenderCheck
+{
+    /** Station k's recording as committed in resources/ (mono, 44.1 kHz): what the bundle
+        embeds and plays. Empty when the file cannot be read. */
+    juce::AudioBuffer<float> stationRecording (int k);
+} // namespace RenderCheck

@@ -1,14 +1,16 @@
 // scanner-host: the developer's stand-in for a DAW, never installed. It loads the built VST3
-// bundle through the framework's VST3 hosting and prints the plug-in's identity, pictures its
-// editor, or judges a render a DAW made through it. Rendering is the renderer's job
+// bundle through the framework's VST3 hosting and prints the plug-in's identity and parameters,
+// pictures its editor in a real window, or judges a render a DAW made through it. Rendering is the renderer's job
 // (ombrel-korrin-scanner-render).
 
 #include "AudioDecoder.h"
 #include "BundleHost.h"
-#include "EditorPictures.h"
 #include "RateConverter.h"
 #include "RenderCheck.h"
-#include "processor/ScannerProcessor.h"
+#include "WindowGrab.h"
+#include "engine/StationTable.h"
+
+#include <CLI/CLI.hpp>
 
 #include <iostream>
 
@@ -19,55 +21,26 @@ namespace
     /** What the verbs take: --bundle, --input, --rendered, --expect, --output, --seconds, --set ID=VALUE. */
     struct Options
     {
-        juce::String verb;
-        std::optional<juce::File> bundle;
-        juce::Array<juce::File> inputs;
-        juce::File output, rendered;
-        juce::String expectation;
-        std::optional<double> seconds;
-        juce::StringPairArray sets;
-    };
+        std::string bundle, input, rendered, expectation, output;
+        double seconds = 2.0;
+        std::vector<std::string> sets;
+        bool json = false;
 
-    const char* const usage = "usage: scanner-host info [--bundle B]\n"
-                              "       scanner-host snapshot|window --output FILE.png [--seconds S] [--set ID=VALUE]... [--bundle B]\n"
-                              "       scanner-host check --input DRY --rendered WET --expect station=K|unheard|unchanged|processed\n";
-
-    bool parse (const juce::StringArray& args, Options& options, juce::String& error)
-    {
-        const juce::StringArray verbs { "info", "snapshot", "window", "check" };
-        options.verb = args[0];
-
-        if (! verbs.contains (options.verb))
-            return (error = "unknown verb \"" + options.verb + "\""), false;
-
-        for (int i = 1; i < args.size(); i += 2)
+        juce::File file (const std::string& path) const
         {
-            const auto flag = args[i], value = args[i + 1];
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-
-            if (i + 1 >= args.size())
-                return (error = flag + " needs a value"), false;
-
-            if (flag == "--bundle")
-                options.bundle = file;
-            else if (flag == "--input")
-                options.inputs.add (file);
-            else if (flag == "--output")
-                options.output = file;
-            else if (flag == "--rendered")
-                options.rendered = file;
-            else if (flag == "--expect")
-                options.expectation = value;
-            else if (flag == "--seconds")
-                options.seconds = value.getDoubleValue();
-            else if (flag == "--set" && value.containsChar ('='))
-                options.sets.set (value.upToFirstOccurrenceOf ("=", false, false), value.fromFirstOccurrenceOf ("=", false, false));
-            else
-                return (error = "unknown option " + flag.quoted()), false;
+            return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (juce::CharPointer_UTF8 (path.c_str())));
         }
 
-        return true;
-    }
+        juce::StringPairArray rawValues() const
+        {
+            juce::StringPairArray values;
+
+            for (const juce::String set : sets)
+                values.set (set.upToFirstOccurrenceOf ("=", false, false), set.fromFirstOccurrenceOf ("=", false, false));
+
+            return values;
+        }
+    };
 
     /** A whole (short) file at its own rate, or converted to `rate` when it is given. */
     bool readWhole (const juce::File& file, juce::AudioBuffer<float>& out, double& rate, juce::String& error)
@@ -104,12 +77,31 @@ namespace
     /** The bundle a verb loads: --bundle, else the build's own (this tool is never installed). */
     juce::File bundleFor (const Options& options)
     {
-        return options.bundle.value_or (BundleHost::defaultBundle());
+        return options.bundle.empty() ? BundleHost::defaultBundle() : options.file (options.bundle);
     }
 
     juce::String busText (const juce::AudioProcessor::Bus* bus)
     {
         return bus == nullptr ? juce::String ("none") : bus->getName() + " (" + bus->getCurrentLayout().getDescription() + ")";
+    }
+
+    /** The parameters as a host sees them: index, key, the host's ID, name, default. */
+    juce::var parameterList (juce::AudioPluginInstance& instance)
+    {
+        juce::Array<juce::var> list;
+
+        for (auto* parameter : instance.getParameters())
+        {
+            auto* entry = new juce::DynamicObject();
+            entry->setProperty ("index", parameter->getParameterIndex());
+            entry->setProperty ("key", BundleHost::keyOf (*parameter));
+            entry->setProperty ("hostId", dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter)->getParameterID());
+            entry->setProperty ("name", parameter->getName (32));
+            entry->setProperty ("default", parameter->getText (parameter->getDefaultValue(), 32));
+            list.add (juce::var (entry));
+        }
+
+        return list;
     }
 
     int info (const Options& options)
@@ -125,6 +117,17 @@ namespace
 
         if (instance == nullptr)
             return fail (error);
+
+        if (options.json)
+        {
+            auto* root = new juce::DynamicObject();
+            root->setProperty ("name", description->name);
+            root->setProperty ("vendor", description->manufacturerName);
+            root->setProperty ("version", description->version);
+            root->setProperty ("parameters", parameterList (*instance));
+            std::cout << juce::JSON::toString (juce::var (root)) << "\n";
+            return 0;
+        }
 
         std::cout << "bundle:    " << bundle.getFullPathName() << "\n"
                   << "name:      " << description->name << "\n"
@@ -159,17 +162,14 @@ namespace
     {
         juce::AudioBuffer<float> input, rendered;
         juce::String error;
-
-        if (options.rendered == juce::File() || options.inputs.size() != 1)
-            return refuse ("check", "check needs --input DRY and --rendered WET");
-
         auto rate = 0.0;
 
-        if (! readWhole (options.rendered, rendered, rate, error) || ! readWhole (options.inputs[0], input, rate, error))
+        if (! readWhole (options.file (options.rendered), rendered, rate, error)
+            || ! readWhole (options.file (options.input), input, rate, error))
             return fail (error);
 
         std::vector<RenderCheck::Verdict> verdicts { RenderCheck::withinWetBound (rendered, input) };
-        const auto& expect = options.expectation;
+        const juce::String expect (options.expectation);
 
         if (expect == "unchanged")
             verdicts.push_back (RenderCheck::unchanged (rendered, input));
@@ -178,11 +178,7 @@ namespace
         else if (expect == "unheard")
             verdicts.push_back (RenderCheck::inputUnheard (rendered, input));
         else if (expect.startsWith ("station=") && expect.getTrailingIntValue() >= 0 && expect.getTrailingIntValue() < numStations)
-        {
-            ScannerProcessor reference;
-            verdicts.push_back (
-                RenderCheck::holdsRecording (rendered, reference.stations[(size_t) expect.getTrailingIntValue()].samples()));
-        }
+            verdicts.push_back (RenderCheck::holdsRecording (rendered, RenderCheck::stationRecording (expect.getTrailingIntValue())));
         else
             return refuse ("check", "--expect takes station=K, unheard, unchanged or processed");
 
@@ -197,46 +193,70 @@ namespace
         return passed ? 0 : 1;
     }
 
+    int grabWindow (const Options& options)
+    {
+        juce::String error;
+        const auto png = options.file (options.output);
+
+        if (! WindowGrab::grab (bundleFor (options), png, options.seconds, options.rawValues(), error))
+            return fail (error);
+
+        std::cout << "wrote " << png.getFullPathName() << "\n";
+        return 0;
+    }
+
+    std::string takesIdEqualsValue (std::string& text)
+    {
+        return text.find ('=') == std::string::npos ? "takes ID=VALUE" : "";
+    }
 } // namespace
 
 int main (int argc, char* argv[])
 {
     program = juce::File (juce::CharPointer_UTF8 (argv[0])).getFileName();
-    juce::StringArray args (argv + 1, argc - 1);
     Options options;
-    juce::String error;
 
-    if (args.isEmpty() || args[0] == "--help")
+    CLI::App app { "The developer's stand-in for a DAW: loads the built VST3 bundle as a host does.", program.toStdString() };
+    app.require_subcommand (1);
+
+    auto* infoVerb = app.add_subcommand ("info", "the plug-in's identity and parameters as a VST3 host sees them");
+    infoVerb->add_option ("--bundle", options.bundle, "the VST3 bundle (default: the build's)");
+    infoVerb->add_flag ("--json", options.json,
+                        "as JSON: name, vendor, version, and each parameter's index, key, host ID, name and default");
+
+    auto* windowVerb = app.add_subcommand ("window", "the editor in a real X window while audio runs, grabbed into a PNG");
+    windowVerb->add_option ("--output", options.output, "the PNG to write")->required();
+    windowVerb->add_option ("--seconds", options.seconds, "how long the editor runs first")->check (CLI::Range (0.0, 600.0));
+    windowVerb->add_option ("--set", options.sets, "a parameter's value, ID=VALUE")
+        ->check (CLI::Validator (takesIdEqualsValue, "ID=VALUE"));
+    windowVerb->add_option ("--bundle", options.bundle, "the VST3 bundle (default: the build's)");
+
+    auto* checkVerb = app.add_subcommand ("check", "judges a render a DAW made through the plug-in");
+    checkVerb->add_option ("--input", options.input, "the dry input")->required();
+    checkVerb->add_option ("--rendered", options.rendered, "the render")->required();
+    checkVerb->add_option ("--expect", options.expectation, "station=K, unheard, unchanged or processed")->required();
+
+    try
     {
-        std::cout << usage;
-        return args.isEmpty() ? 2 : 0;
+        app.parse (argc, argv);
+    }
+    catch (const CLI::ParseError& failure)
+    {
+        return app.exit (failure);
     }
 
-    if (! parse (args, options, error))
-        return refuse ({}, error);
+    juce::String error;
 
-    const auto& verb = options.verb;
-
-    if (verb == "window" && ! EditorPictures::prepareX11 (error))
+    if (windowVerb->parsed() && ! WindowGrab::prepareX11 (error))
         return fail (error);
 
     juce::ScopedJuceInitialiser_GUI juce;
 
-    if (verb == "info")
+    if (infoVerb->parsed())
         return info (options);
 
-    if (verb == "check")
+    if (checkVerb->parsed())
         return check (options);
 
-    if (options.output == juce::File())
-        return refuse (verb, verb + " needs --output FILE.png");
-
-    const auto seconds = options.seconds.value_or (2.0);
-    const auto ok = verb == "snapshot" ? EditorPictures::snapshot (options.output, seconds, options.sets, error)
-                                       : EditorPictures::windowGrab (bundleFor (options), options.output, seconds, options.sets, error);
-    if (! ok)
-        return fail (error);
-
-    std::cout << "wrote " << options.output.getFullPathName() << "\n";
-    return 0;
+    return grabWindow (options);
 }

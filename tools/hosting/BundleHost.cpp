@@ -1,29 +1,12 @@
 #include "BundleHost.h"
 
+#include "TextKeys.h"
+
 #include <cmath>
 #include <cstdlib>
 
 namespace
 {
-    juce::String looseKey (const juce::String& text)
-    {
-        return text.toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789");
-    }
-
-    /** A whole text read as one finite number, nothing before or after it. */
-    bool parseNumber (const juce::String& text, double& value)
-    {
-        const auto trimmed = text.trim();
-
-        if (trimmed.isEmpty())
-            return false;
-
-        const auto utf8 = trimmed.toStdString();
-        char* end = nullptr;
-        value = std::strtod (utf8.c_str(), &end);
-        return end == utf8.c_str() + utf8.size() && std::isfinite (value);
-    }
-
     /** "1" for 1.0, "0.5" for 0.5: a range's ends as a user would type them. */
     juce::String plainNumber (double value)
     {
@@ -75,12 +58,12 @@ std::unique_ptr<juce::AudioPluginInstance> BundleHost::load (const juce::File& b
 
 juce::String BundleHost::keyOf (const juce::AudioProcessorParameter& hosted)
 {
-    return looseKey (hosted.getName (64));
+    return TextKeys::looseKey (hosted.getName (64));
 }
 
 juce::AudioProcessorParameter* BundleHost::findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
 {
-    const auto wanted = looseKey (name);
+    const auto wanted = TextKeys::looseKey (name);
     juce::AudioProcessorParameter* startsWithKey = nullptr;
     int numStartingWithKey = 0;
 
@@ -154,7 +137,7 @@ bool BundleHost::valueFromText (const juce::AudioProcessorParameter& hosted, con
     const auto range = "between " + plainNumber (low) + " and " + plainNumber (high);
     double value = 0.0;
 
-    if (! parseNumber (text, value))
+    if (! TextKeys::parseNumber (text, value))
     {
         error = name + " takes a number " + range + ", got \"" + text + "\"";
         return false;

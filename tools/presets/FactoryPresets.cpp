@@ -1,5 +1,7 @@
 #include "FactoryPresets.h"
 
+#include "TextKeys.h"
+
 #include "processor/ParameterIds.h"
 
 namespace
@@ -30,11 +32,6 @@ namespace
         { "Mix Bus Blend", "a subtle radio colour under the dry mix: POACHER's band at a quarter", 0.58f, 15.0f, 70.0f, 20.0f, false, 30.0f,
           25.0f },
     } };
-
-    juce::String looseKey (const juce::String& text)
-    {
-        return text.toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789");
-    }
 } // namespace
 
 const std::array<FactoryPreset, FactoryPresets::numPresets>& FactoryPresets::all()
@@ -45,7 +42,7 @@ const std::array<FactoryPreset, FactoryPresets::numPresets>& FactoryPresets::all
 const FactoryPreset* FactoryPresets::find (const juce::String& name)
 {
     for (const auto& preset : bank)
-        if (looseKey (preset.name) == looseKey (name) && looseKey (name).isNotEmpty())
+        if (TextKeys::looseKey (preset.name) == TextKeys::looseKey (name) && TextKeys::looseKey (name).isNotEmpty())
             return &preset;
 
     return nullptr;

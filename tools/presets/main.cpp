@@ -4,9 +4,9 @@
 //   preset-generator VST3_FOLDER LV2_BUNDLE LV2_URI LV2_BINARY
 
 #include "FactoryPresets.h"
+#include "Lv2Turtle.h"
 #include "RawParameters.h"
 #include "VstPresetFile.h"
-#include "lv2/Lv2Turtle.h"
 
 #include "processor/ScannerProcessor.h"
 

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "TextKeys.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -34,18 +36,6 @@ namespace
         { "presets", "the factory presets: name, values, what each is for" },
     };
 
-    bool parseNumber (const juce::String& text, double& value)
-    {
-        const auto utf8 = text.trim().toStdString();
-
-        if (utf8.empty())
-            return false;
-
-        char* end = nullptr;
-        value = std::strtod (utf8.c_str(), &end);
-        return end == utf8.c_str() + utf8.size() && std::isfinite (value);
-    }
-
     /** A reader of a number within a range, into one of the options' fields. */
     template <typename Field>
     Reader numberIn (double low, double high, Field field)
@@ -54,7 +44,7 @@ namespace
         {
             double value = 0.0;
 
-            if (parseNumber (text, value) && value >= low && value <= high)
+            if (TextKeys::parseNumber (text, value) && value >= low && value <= high)
             {
                 options.*field = value;
                 return true;
@@ -72,7 +62,8 @@ namespace
         {
             double number = 0.0;
 
-            if (parseNumber (text, number) && number >= low && number <= high && std::equal_to<double>() (std::floor (number), number))
+            if (TextKeys::parseNumber (text, number) && number >= low && number <= high
+                && std::equal_to<double>() (std::floor (number), number))
             {
                 options.*field = (int) number;
                 return true;

@@ -17,7 +17,7 @@ namespace
 int StationGuide::find (const juce::String& name)
 {
     for (int k = 0; k < numStations; ++k)
-        if (stationTable[(size_t) k].name.equalsIgnoreCase (name.trim()))
+        if (name.trim().equalsIgnoreCase (stationTable[(size_t) k].name))
             return k;
 
     return -1;
@@ -38,12 +38,6 @@ juce::String StationGuide::description (int k)
     return descriptions[k];
 }
 
-juce::String StationGuide::displayedMegahertz (float dial)
-{
-    // The display's scale runs from 88 MHz at dial 0 to 110 MHz at dial 1.
-    return juce::String (22.0f * dial + 88.0f, 1);
-}
-
 juce::String StationGuide::table()
 {
     juce::String text = "station   dial   display   what it carries\n";
@@ -51,8 +45,8 @@ juce::String StationGuide::table()
     for (int k = 0; k < numStations; ++k)
     {
         const auto& station = stationTable[(size_t) k];
-        text << station.name.paddedRight (' ', 9) << " " << juce::String (station.position, 2).paddedRight (' ', 6) << " "
-             << (displayedMegahertz (station.position) + " MHz").paddedRight (' ', 9) << " " << description (k) << "\n";
+        text << juce::String (station.name).paddedRight (' ', 9) << " " << juce::String (station.position, 2).paddedRight (' ', 6) << " "
+             << (juce::String (megahertzOfDial (station.position), 1) + " MHz").paddedRight (' ', 9) << " " << description (k) << "\n";
     }
 
     return text;

@@ -16,9 +16,6 @@ public:
     /** What station k carries, in one line. */
     static juce::String description (int k);
 
-    /** The frequency the display shows at a dial value, as it shows it ("101.2"). */
-    static juce::String displayedMegahertz (float dial);
-
     /** The table `scanner-host stations` prints. */
     static juce::String table();
 };

@@ -1,62 +1,18 @@
-#include "EditorPictures.h"
+#include "WindowGrab.h"
 
 #include "BundleHost.h"
-#include "DemoSignal.h"
 #include "EditorDeleter.h"
-#include "RawParameters.h"
-#include "processor/ScannerProcessor.h"
+#include "RealTimeFeed.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <atomic>
 #include <iostream>
-#include <thread>
 
 namespace
 {
     constexpr double sampleRate = 44100.0;
     constexpr int blockSize = 512;
-
-    /** Feeds the demo loop to a processor in real time on its own thread, as a host's audio callback would. */
-    class AudioThread
-    {
-    public:
-        explicit AudioThread (juce::AudioProcessor& p) : processor (p), loop (DemoSignal::createLoop (sampleRate))
-        {
-            thread = std::thread ([this] { run(); });
-        }
-
-        ~AudioThread()
-        {
-            running = false;
-            thread.join();
-        }
-
-    private:
-        void run()
-        {
-            juce::AudioBuffer<float> block (2, blockSize);
-            juce::MidiBuffer midi;
-            const auto period = std::chrono::microseconds ((int) (1.0e6 * blockSize / sampleRate));
-            auto next = std::chrono::steady_clock::now();
-
-            for (int position = 0; running; position = (position + blockSize) % (loop.getNumSamples() - blockSize))
-            {
-                for (int channel = 0; channel < 2; ++channel)
-                    block.copyFrom (channel, 0, loop, channel, position, blockSize);
-
-                processor.processBlock (block, midi);
-                next += period;
-                std::this_thread::sleep_until (next);
-            }
-        }
-
-        juce::AudioProcessor& processor;
-        juce::AudioBuffer<float> loop;
-        std::atomic<bool> running { true };
-        std::thread thread;
-    };
 
     bool savePng (const juce::Image& image, const juce::File& png, juce::String& error)
     {
@@ -122,29 +78,7 @@ namespace
     }
 } // namespace
 
-bool EditorPictures::snapshot (const juce::File& png, double seconds, const juce::StringPairArray& rawValues, juce::String& error)
-{
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
-
-    if (! RawParameters::setAll (dynamic_cast<ScannerProcessor&> (*processor).parameters, rawValues, error))
-        return false;
-
-    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor->prepareToPlay (sampleRate, blockSize);
-    OwnedEditor editor (processor->createEditorIfNeeded());
-
-    {
-        AudioThread audio (*processor);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
-    }
-
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
-    editor.reset();
-    processor->releaseResources();
-    return savePng (image, png, error);
-}
-
-bool EditorPictures::prepareX11 (juce::String& error)
+bool WindowGrab::prepareX11 (juce::String& error)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
     {
@@ -159,8 +93,8 @@ bool EditorPictures::prepareX11 (juce::String& error)
     return true;
 }
 
-bool EditorPictures::windowGrab (const juce::File& bundle, const juce::File& png, double seconds, const juce::StringPairArray& rawValues,
-                                 juce::String& error)
+bool WindowGrab::grab (const juce::File& bundle, const juce::File& png, double seconds, const juce::StringPairArray& rawValues,
+                       juce::String& error)
 {
     auto instance = BundleHost::load (bundle, sampleRate, blockSize, error);
 
@@ -180,7 +114,7 @@ bool EditorPictures::windowGrab (const juce::File& bundle, const juce::File& png
     juce::Image image;
 
     {
-        AudioThread audio (*instance);
+        RealTimeFeed audio (*instance, sampleRate, blockSize);
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
         editor->setVisible (true);

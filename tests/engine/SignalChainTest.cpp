@@ -1,4 +1,5 @@
 #include "EngineHarness.h"
+#include "engine/StaticNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,9 @@ namespace
         float g, r2, h, s1 = 0.0f, s2 = 0.0f;
     };
 
-    std::vector<float> recordingOf (const ScannerProcessor& processor, int station)
+    std::vector<float> recordingOf (const RadioEngine& radio, int station)
     {
-        const auto& buffer = processor.stations[(size_t) station].samples();
+        const auto& buffer = radio.getStation (station).samples();
         return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
     }
 } // namespace
@@ -50,7 +51,7 @@ TEST (SignalChain, onAStationTheOutputIsTheSaturatedMixOfFilteredInputAndRecordi
         engine.quiet (dial);
         const auto dialInUse = engine.raw ("dial");
         const auto reception = findStrongestStation (dialInUse);
-        const auto recording = recordingOf (engine.processor, reception.index);
+        const auto recording = recordingOf (engine.radio, reception.index);
 
         const auto input = EngineHarness::tones (2, 2000);
         const auto output = engine.run (input, 64);
@@ -100,17 +101,20 @@ TEST (SignalChain, neighboursBleedFromTheSampleTheyJustPassed)
         int startPositionOfStationZero;
     };
 
-    // 0.15 lies 0.07 from stations 0 and 1: both bleed. Station 0 starts one sample before
-    // its end in the second case, so the first sample wraps and bleeds its sample 0.
+    // 0.15 lies 0.07 from stations 0 and 1: both bleed. In the second case every station has
+    // played to one sample before station 0's end, so its first sample wraps and bleeds its
+    // sample 0.
     for (const auto& c : { Case { 0.15f, 0 }, Case { 0.15f, -1 }, Case { 0.115f, 5 } })
     {
         EngineHarness engine;
+        const auto length = engine.radio.getStation (0).samples().getNumSamples();
+        const auto preRoll = c.startPositionOfStationZero < 0 ? length - 1 : c.startPositionOfStationZero;
+        engine.quiet (0.31f);
+        engine.run (EngineHarness::silence (2, preRoll), 4096);
+        ASSERT_EQ (engine.radio.getStation (0).readPosition, preRoll);
+
         engine.quiet (c.dial);
         const auto dialInUse = engine.raw ("dial");
-        auto& zero = engine.processor.stations[0];
-        const auto length = zero.samples().getNumSamples();
-        zero.readPosition = c.startPositionOfStationZero < 0 ? length - 1 : c.startPositionOfStationZero;
-        const auto start0 = zero.readPosition;
 
         std::vector<std::pair<int, float>> bleeding;
 
@@ -127,9 +131,8 @@ TEST (SignalChain, neighboursBleedFromTheSampleTheyJustPassed)
 
             for (const auto& [k, gain] : bleeding)
             {
-                const auto& recording = engine.processor.stations[(size_t) k].samples();
-                const auto start = k == 0 ? start0 : 0;
-                const auto position = (start + i + 1) % recording.getNumSamples();
+                const auto& recording = engine.radio.getStation (k).samples();
+                const auto position = (preRoll + i + 1) % recording.getNumSamples();
                 out += gain * recording.getSample (0, juce::jmax (position - 1, 0));
             }
 
@@ -170,22 +173,33 @@ TEST (SignalChain, theLofiHoldTakesAValueEveryHoldLengthSamplesAcrossBlocks)
 
 TEST (SignalChain, mixZeroReturnsTheInputWhileTheEngineRuns)
 {
-    EngineHarness engine;
-    engine.set ("mix", 0.0f);
-    engine.set ("dial", 0.15f);
-    const auto seedBefore = engine.processor.random.getSeed();
+    // Two engines whose static comes from the same seed; one ran dry first.
+    EngineHarness dryFirst (44100.0, 512, 42), wetOnly (44100.0, 512, 42);
 
+    dryFirst.set ("mix", 0.0f);
+    dryFirst.set ("dial", 0.15f);
     const auto input = EngineHarness::tones (2, 5000);
-    const auto output = engine.run (input, 512);
+    const auto output = dryFirst.run (input, 512);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 5000; ++i)
             ASSERT_EQ (output.getSample (c, i), input.getSample (c, i));
 
-    for (const auto& station : engine.processor.stations)
-        EXPECT_EQ (station.readPosition, 5000);
+    for (int k = 0; k < numStations; ++k)
+        EXPECT_EQ (dryFirst.radio.getStation (k).readPosition, 5000);
 
-    EXPECT_NE (engine.processor.random.getSeed(), seedBefore);
+    // The dry run drew its static all the same: the wet blocks that follow differ from those
+    // of the engine that did not run.
+    dryFirst.set ("mix", 100.0f);
+    wetOnly.set ("dial", 0.15f);
+    const auto after = dryFirst.run (input, 512);
+    const auto fresh = wetOnly.run (input, 512);
+    int same = 0;
+
+    for (int i = 0; i < 5000; ++i)
+        same += std::equal_to<float>() (after.getSample (0, i), fresh.getSample (0, i)) ? 1 : 0;
+
+    EXPECT_LT (same, 100);
 }
 
 namespace
@@ -243,14 +257,14 @@ TEST (SignalChain, aBufferWithoutChannelsStillRunsTheEngine)
     juce::AudioBuffer<float> none (0, 300);
     engine.process (none);
 
-    EXPECT_EQ (engine.processor.currentStation.load(), 3);
-    EXPECT_EQ (engine.processor.stations[3].readPosition, 300);
-    EXPECT_EQ (engine.processor.stations[0].readPosition, 300);
+    EXPECT_EQ (engine.readouts().currentStation.load(), 3);
+    EXPECT_EQ (engine.radio.getStation (3).readPosition, 300);
+    EXPECT_EQ (engine.radio.getStation (0).readPosition, 300);
 }
 
 TEST (SignalChain, aBarelyReceivedStationNeitherPlaysNorMoves)
 {
-    // The dial's interval cannot reach such a value; the tuner, standing still, can.
+    // The dial parameter's interval cannot reach such a value; the tuner, standing still, can.
     EngineHarness engine;
     const auto dial = 0.40f + 0.0349f;
     const auto reception = findStrongestStation (dial);
@@ -258,14 +272,12 @@ TEST (SignalChain, aBarelyReceivedStationNeitherPlaysNorMoves)
     ASSERT_GT (reception.strength, 0.0f);
     ASSERT_LE (reception.strength, 0.01f);
 
-    engine.set ("autoScan", 1.0f);
-    engine.set ("scanRate", 0.0f);
-    engine.processor.scanPosition = dial;
+    engine.set ("dial", dial);
     auto block = EngineHarness::tones (2, 400);
     engine.process (block);
 
     for (int k = 0; k < numStations; ++k)
-        EXPECT_EQ (engine.processor.stations[(size_t) k].readPosition, k == 2 ? 0 : 400) << k;
+        EXPECT_EQ (engine.radio.getStation (k).readPosition, k == 2 ? 0 : 400) << k;
 }
 
 TEST (SignalChain, theWetSignalNeverExceedsItsOutputLevel)
@@ -283,14 +295,14 @@ TEST (SignalChain, theWetSignalNeverExceedsItsOutputLevel)
 
 TEST (SignalChain, staticHasTheMeanVarianceAndCrackleRateOfItsFormula)
 {
-    ScannerProcessor processor;
+    juce::Random random;
     constexpr int n = 2'000'000;
     double sum = 0.0, sumSquares = 0.0;
     int beyondNoise = 0;
 
     for (int i = 0; i < n; ++i)
     {
-        const auto x = (double) processor.generateStatic();
+        const auto x = (double) StaticNoise::draw (random);
         sum += x;
         sumSquares += x * x;
         beyondNoise += std::abs (x) > 0.35 ? 1 : 0;
@@ -317,34 +329,37 @@ TEST (SignalChain, staticHasTheMeanVarianceAndCrackleRateOfItsFormula)
     EXPECT_NEAR (rate, expectedRate, 5.0 * std::sqrt (expectedRate / n));
 }
 
-TEST (SignalChain, twoInstancesMakeDifferentNoise)
-{
-    ScannerProcessor a, b;
-    int same = 0;
-
-    for (int i = 0; i < 1000; ++i)
-        same += std::equal_to<float>() (a.generateStatic(), b.generateStatic()) ? 1 : 0;
-
-    EXPECT_LT (same, 10);
-}
-
 TEST (SignalChain, prepareResetsOnlyTheScanPosition)
 {
+    // The hold keeps a value for 31 samples; 100 samples leave it 7 samples into one.
     EngineHarness engine;
     engine.set ("dial", 0.9f);
+    engine.set ("lofi", 100.0f);
     auto block = EngineHarness::tones (2, 100);
     engine.process (block);
+    const auto held = block.getSample (0, 99);
 
-    const auto hold = engine.processor.lofiHoldValue;
-    const auto counter = engine.processor.lofiHoldCounter;
-    engine.processor.prepareToPlay (48000.0, 256);
+    engine.radio.prepare (48000.0, 256);
+    EXPECT_EQ (engine.tuner().getPosition(), 0.5f);
+    EXPECT_EQ (engine.radio.getStation (0).readPosition, 100);
+    EXPECT_EQ (engine.readouts().currentDial.load(), engine.raw ("dial"));
 
-    EXPECT_EQ (engine.processor.scanPosition, 0.5f);
-    EXPECT_EQ (engine.processor.currentSampleRate, 48000.0);
-    EXPECT_EQ (engine.processor.lofiHoldValue, hold);
-    EXPECT_EQ (engine.processor.lofiHoldCounter, counter);
-    EXPECT_EQ (engine.processor.stations[0].readPosition, 100);
-    EXPECT_EQ (engine.processor.currentDial.load(), engine.raw ("dial"));
+    // The held value and the hold's count go on where they were.
+    auto next = EngineHarness::tones (2, 31);
+    engine.process (next);
+
+    for (int i = 0; i < 23; ++i)
+        ASSERT_EQ (next.getSample (0, i), held) << "sample " << i;
+
+    EXPECT_NE (next.getSample (0, 23), held);
+
+    // And auto-scan now moves at the new rate: 4800 samples are 0.1 s at 48 kHz.
+    engine.set ("autoScan", 1.0f);
+    engine.set ("scanRate", 100.0f);
+    engine.radio.prepare (48000.0, 4800);
+    auto tenth = EngineHarness::silence (2, 4800);
+    engine.process (tenth);
+    EXPECT_NEAR (engine.tuner().getPosition(), 0.5f + 0.04f, 1.0e-6f);
 }
 
 TEST (SignalChain, aNonFiniteInputBlockLeavesTheNextBlocksFinite)

@@ -1,4 +1,4 @@
-#include "lv2/Lv2Turtle.h"
+#include "Lv2Turtle.h"
 
 #include "engine/StationTable.h"
 #include "lv2/Lv2Ports.h"
