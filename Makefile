@@ -27,7 +27,7 @@ demo: build
 # Builds and runs every test, after checking the format of every source file.
 test: build-all
 	bash scripts/check-format
-	cd "$(BUILD)" && ctest --output-on-failure
+	cd "$(BUILD)" && ctest --output-on-failure -j2
 
 # The fast tests alone: the plug-in's code in process, seconds.
 unit: build-all

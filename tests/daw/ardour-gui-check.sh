@@ -33,7 +33,7 @@ start_ardour_gui
 open_plugin_window
 echo "window: $(xdotool getwindowname "$window"), ${WIDTH} x ${HEIGHT}"
 
-grab () { import -window root -crop "700x520+${left}+${top}" +repage "$1"; }
+grab () { import -window root -crop "${width}x${height}+${left}+${top}" +repage "$1"; }
 
 grab "$work/frame1.png"
 sleep 1
@@ -51,9 +51,8 @@ after=$(green_in_switch)
 echo "switch: $before green pixels before the click, $after after"
 [ "$after" -gt $((before + 200)) ] || fail "the click did not turn the switch on"
 
-# The STATIC knob (16, 336, 133 x 148 in the editor; the Station track has it at 0 %): 60 px up.
-knob_x=$((left + 82))
-knob_y=$((top + 400))
+# The STATIC knob (the Station track has it at 0 %): 60 px up.
+read -r knob_x knob_y < <(knob_centre staticAmt)
 xdotool mousemove "$knob_x" "$knob_y" mousedown 1
 for step in 1 2 3 4 5 6; do
   xdotool mousemove "$knob_x" $((knob_y - 10 * step))
@@ -72,10 +71,13 @@ first_plugin "$session/scanner.ardour" > "$work/after.xml"
 
 if [ "$kind" = VST3 ]; then
   # Parameters by the IDs VST3 hosts store them under (staticAmt, autoScan).
-  static_before=$(vst3_value_of "$work/before.xml" 65696890)
-  static_after=$(vst3_value_of "$work/after.xml" 65696890)
-  scan_after=$(vst3_value_of "$work/after.xml" 1438689484)
-  echo "saved: STATIC $static_before -> $static_after (normalised), AUTO SCAN $(vst3_value_of "$work/before.xml" 1438689484) -> $scan_after"
+  static_id=$(vst3_id static)
+  scan_id=$(vst3_id autoscan)
+  [ -n "$static_id" ] && [ -n "$scan_id" ] || fail "the bundle's parameter list names no STATIC or AUTO SCAN"
+  static_before=$(vst3_value_of "$work/before.xml" "$static_id")
+  static_after=$(vst3_value_of "$work/after.xml" "$static_id")
+  scan_after=$(vst3_value_of "$work/after.xml" "$scan_id")
+  echo "saved: STATIC $static_before -> $static_after (normalised), AUTO SCAN $(vst3_value_of "$work/before.xml" "$scan_id") -> $scan_after"
   awk -v a="$static_after" 'BEGIN { exit (a > 0.05 ? 0 : 1) }' || fail "the knob drag did not reach the saved STATIC value"
   awk -v a="$scan_after" 'BEGIN { exit (a > 0.5 ? 0 : 1) }' || fail "the click did not reach the saved AUTO SCAN value"
 else

@@ -62,13 +62,13 @@ open_plugin_window () {
   find_editor
 }
 
-# The editor (700 x 520) fills the bottom of the plug-in's window, below Ardour's own toolbar.
+# The editor fills the bottom of the plug-in's window, below Ardour's own toolbar.
 find_editor () {
   local x y
   read -r x y < <(window_origin "$window")
   eval "$(xdotool getwindowgeometry --shell "$window")"
   left=$x
-  top=$((y + HEIGHT - 520))
+  top=$((y + HEIGHT - height))
 }
 
 # Ctrl+S in the main window; fails unless Ardour wrote the session file again (an unchanged
@@ -98,3 +98,7 @@ lv2_port_value () {
 
 # A VST3 parameter's saved normalised value, by the ID VST3 hosts store it under.
 vst3_value_of () { sed -n "s/.*<Port id=\"$2\" value=\"\([^\"]*\)\".*/\1/p" "$1" | head -n 1; }
+
+# A parameter's VST3 ID as the built bundle gives it to hosts, by its key in the developer
+# host's list (static, autoscan ...); $SCANNER_HOST_TOOL names that host.
+vst3_id () { "${SCANNER_HOST_TOOL:?the developer host, scanner-host, is needed}" info | awk -v key="$1" '$2 == key { print $3 }'; }

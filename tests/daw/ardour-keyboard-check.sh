@@ -76,37 +76,42 @@ sleep 1
 after "a click on the auto-scan switch"
 
 # The STATIC knob's middle, a click without a drag.
-xdotool mousemove $((left + 82)) $((top + 400)) click 1
+read -r knob_x knob_y < <(knob_centre staticAmt)
+xdotool mousemove "$knob_x" "$knob_y" click 1
 sleep 1
 after "a click on the STATIC knob"
 
-# The tuning slider (116, 230, 568 x 36 in the editor): 80 px to the right.
-xdotool mousemove $((left + 300)) $((top + 248)) mousedown 1
+# The tuning slider, from a third of its length: 80 px to the right.
+slider_x=$((left + controls_dial_x + controls_dial_width / 3))
+slider_y=$((top + controls_dial_y + controls_dial_height / 2))
+xdotool mousemove "$slider_x" "$slider_y" mousedown 1
 for step in 1 2 3 4; do
-  xdotool mousemove $((left + 300 + 20 * step)) $((top + 248))
+  xdotool mousemove $((slider_x + 20 * step)) "$slider_y"
   sleep 0.1
 done
 xdotool mouseup 1
 sleep 1
 after "a drag on the tuning slider"
 
-# STATIC's value box (70 x 18, below the knob): a double-click opens it for typing.
+# STATIC's value box (below the knob): a double-click opens it for typing.
+static_id=$(vst3_id static)
+[ -n "$static_id" ] || fail "the bundle's parameter list names no STATIC"
 static_of_saved_session () {
   first_plugin "$session/scanner.ardour" > "$work/saved.xml"
   if [ "$kind" = VST3 ]; then
-    awk -v v="$(vst3_value_of "$work/saved.xml" 65696890)" 'BEGIN { printf "%.1f", v * 100 }'
+    awk -v v="$(vst3_value_of "$work/saved.xml" "$static_id")" 'BEGIN { printf "%.1f", v * 100 }'
   else
     awk -v v="$(lv2_port_value "$work/saved.xml" staticAmt)" 'BEGIN { printf "%.1f", v }'
   fi
 }
 
-# Whether STATIC's box (70 x 18 at 47, 466 in the editor) shows its text editor: a light grey
+# Whether STATIC's box shows its text editor: a light grey
 # frame and text, where the closed box shows purple text only. Waits up to 3 s for it (the host
 # may be busy drawing when the click arrives).
 box_opens () {
   local grey
   for _ in $(seq 30); do
-    grey=$(import -window root -crop "70x18+$((left + 47))+$((top + 466))" +repage -depth 8 txt:- \
+    grey=$(import -window root -crop "${controls_staticAmt_valueBox_width}x${controls_staticAmt_valueBox_height}+$((left + controls_staticAmt_valueBox_x))+$((top + controls_staticAmt_valueBox_y))" +repage -depth 8 txt:- \
       | sed -n 's/^[0-9]*,[0-9]*: *(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3/p' \
       | awk '{ hi = $1; lo = $1; if ($2 > hi) hi = $2; if ($3 > hi) hi = $3; if ($2 < lo) lo = $2; if ($3 < lo) lo = $3
                if (lo > 120 && hi - lo < 40) n++ } END { print n + 0 }')
@@ -123,7 +128,8 @@ type_into_static () {
   # again. The box must open, and stay open, within three double-clicks.
   for attempt in 1 2 3 4; do
     [ "$attempt" -le 3 ] || fail "three double-clicks on STATIC's box did not keep it open for typing"
-    xdotool mousemove $((left + 82)) $((top + 475)) click --repeat 2 --delay 80 1
+    xdotool mousemove $((left + controls_staticAmt_valueBox_x + controls_staticAmt_valueBox_width / 2)) \
+      $((top + controls_staticAmt_valueBox_y + controls_staticAmt_valueBox_height / 2)) click --repeat 2 --delay 80 1
     box_opens && sleep 0.3 && box_opens && break
     echo "  the box did not stay open (attempt $attempt)"
     sleep 1

@@ -25,9 +25,9 @@ window=$(timeout 30 xdotool search --sync --name "^$title\$" | head -n 1) || fai
 sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
-# The editor (700 x 520) fills the bottom of the window, below the title bar and notices.
-left=$((X + WIDTH - 700))
-top=$((Y + HEIGHT - 520))
+# The editor fills the bottom of the window, below the title bar and notices.
+left=$((X + WIDTH - width))
+top=$((Y + HEIGHT - height))
 
 before=$(green_in_switch)
 click_switch

@@ -59,17 +59,30 @@ TEST_F (EditorFixture, stacksTheChildrenWithTheOverlayInFront)
         EXPECT_EQ (editor.getChildComponent (i), order[i]) << i;
 }
 
-TEST_F (EditorFixture, aTooSmallEditorGetsNoNegativeSizes)
+TEST_F (EditorFixture, aTooSmallEditorKeepsItsControlsInsideAndApart)
 {
-    for (const auto& size : { juce::Point<int> (0, 0), juce::Point<int> (10, 60), juce::Point<int> (700, 100), juce::Point<int> (40, 520) })
+    for (const auto& size : { juce::Point<int> (0, 0), juce::Point<int> (10, 60), juce::Point<int> (700, 100), juce::Point<int> (40, 520),
+                              juce::Point<int> (300, 300) })
     {
         editor.setSize (size.x, size.y);
+        std::vector<juce::Component*> controls;
 
+        // Every child with an area lies inside the window (one squeezed to nothing may sit
+        // anywhere); the controls, the labels and the display (all but the overlay over
+        // everything) do not overlap one another.
         for (auto* child : editor.getChildren())
         {
-            EXPECT_GE (child->getWidth(), 0);
-            EXPECT_GE (child->getHeight(), 0);
+            EXPECT_TRUE (child->getBounds().isEmpty() || editor.getLocalBounds().contains (child->getBounds()))
+                << child->getBounds().toString() << " outside " << size.toString();
+
+            if (child != &editor.crtOverlay)
+                controls.push_back (child);
         }
+
+        for (size_t i = 0; i < controls.size(); ++i)
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE (controls[i]->getBounds().intersects (controls[j]->getBounds()))
+                    << controls[i]->getBounds().toString() << " and " << controls[j]->getBounds().toString() << " at " << size.toString();
 
         // Whatever the size, the panel covers the whole window: no pixel is left for the host's
         // own background to show through.

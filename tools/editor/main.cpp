@@ -4,8 +4,8 @@
 //   scanner-editor snapshot --output FILE.png [--seconds S] [--set ID=VALUE]...
 //   scanner-editor layout [--shell]
 
-#include "MessagePump.h"
 #include "EditorDeleter.h"
+#include "MessagePump.h"
 #include "RawParameters.h"
 #include "RealTimeFeed.h"
 #include "processor/ScannerProcessor.h"
