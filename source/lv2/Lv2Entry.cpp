@@ -45,9 +45,8 @@ namespace
     LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function write, LV2UI_Controller controller,
                                 LV2UI_Widget* widget, const LV2_Feature* const* features)
     {
-        auto* instance =
-            static_cast<ScannerLv2Instance*> (const_cast<void*> (Lv2HostOptions::findFeature (features, LV2_INSTANCE_ACCESS_URI)));
-        auto* parent = const_cast<void*> (Lv2HostOptions::findFeature (features, LV2_UI__parent));
+        auto* instance = static_cast<ScannerLv2Instance*> (const_cast<void*> (lv2_features_data (features, LV2_INSTANCE_ACCESS_URI)));
+        auto* parent = const_cast<void*> (lv2_features_data (features, LV2_UI__parent));
 
         if (instance == nullptr || parent == nullptr || widget == nullptr)
             return nullptr;
@@ -55,8 +54,8 @@ namespace
         ScannerLv2Ui::HostCalls host;
         host.write = write;
         host.controller = controller;
-        host.resize = static_cast<const LV2UI_Resize*> (Lv2HostOptions::findFeature (features, LV2_UI__resize));
-        host.touch = static_cast<const LV2UI_Touch*> (Lv2HostOptions::findFeature (features, LV2_UI__touch));
+        host.resize = static_cast<const LV2UI_Resize*> (lv2_features_data (features, LV2_UI__resize));
+        host.touch = static_cast<const LV2UI_Touch*> (lv2_features_data (features, LV2_UI__touch));
 
         try
         {

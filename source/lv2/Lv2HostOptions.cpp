@@ -52,8 +52,8 @@ namespace
 
 Lv2HostOptions::Lv2HostOptions (const LV2_Feature* const* features)
 {
-    map = static_cast<const LV2_URID_Map*> (findFeature (features, LV2_URID__map));
-    const auto* options = static_cast<const LV2_Options_Option*> (findFeature (features, LV2_OPTIONS__options));
+    map = static_cast<const LV2_URID_Map*> (lv2_features_data (features, LV2_URID__map));
+    const auto* options = static_cast<const LV2_Options_Option*> (lv2_features_data (features, LV2_OPTIONS__options));
 
     // Without the map no key can be recognised.
     if (map == nullptr || map->map == nullptr || options == nullptr)
@@ -81,18 +81,6 @@ int Lv2HostOptions::blockSizeToPrepare() const noexcept
 {
     const auto promised = maxBlockLength.value_or (nominalBlockLength.value_or (defaultBlockSize));
     return std::clamp (promised, smallestPreparedBlock, largestPreparedBlock);
-}
-
-const void* Lv2HostOptions::findFeature (const LV2_Feature* const* features, const char* uri) noexcept
-{
-    if (features == nullptr)
-        return nullptr;
-
-    for (auto* const* feature = features; *feature != nullptr; ++feature)
-        if ((*feature)->URI != nullptr && std::strcmp ((*feature)->URI, uri) == 0)
-            return (*feature)->data;
-
-    return nullptr;
 }
 
 std::optional<double> Lv2HostOptions::numberIn (const LV2_Options_Option& option, const LV2_URID_Map& map) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <lv2/core/lv2.h>
+#include <lv2/core/lv2_util.h>
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
@@ -22,9 +23,6 @@ public:
     /** The block size to prepare for: the largest the host promises, else its usual one, else
         4096; at most 8192 (longer runs are processed in pieces) and at least 16. */
     int blockSizeToPrepare() const noexcept;
-
-    /** The data of the feature with this URI, or nullptr. */
-    static const void* findFeature (const LV2_Feature* const* features, const char* uri) noexcept;
 
     /** An option's value as a number whatever its width and type; empty for anything else. */
     static std::optional<double> numberIn (const LV2_Options_Option& option, const LV2_URID_Map& map) noexcept;

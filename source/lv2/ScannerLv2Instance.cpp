@@ -1,5 +1,6 @@
 #include "lv2/ScannerLv2Instance.h"
 
+#include "engine/SampleRates.h"
 #include "lv2/Lv2HostOptions.h"
 
 #include <cmath>
@@ -7,10 +8,6 @@
 
 namespace
 {
-    // The band-pass's highest cutoff (3.2 kHz) must stay below half the rate.
-    constexpr double lowestRate = 8000.0;
-    constexpr double highestRate = 768000.0;
-
     thread_local bool applyingHostValues = false;
 
     /** The same value exactly: a port that did not move, a parameter already there. A port
@@ -32,7 +29,7 @@ namespace
 
 bool ScannerLv2Instance::canRunAt (double rate) noexcept
 {
-    return std::isfinite (rate) && rate >= lowestRate && rate <= highestRate;
+    return std::isfinite (rate) && rate >= SampleRates::lowest && rate <= SampleRates::highest;
 }
 
 std::unique_ptr<ScannerLv2Instance> ScannerLv2Instance::create (double rate, const LV2_Feature* const* features)

@@ -2,6 +2,7 @@
 
 #include "StandardInput.h"
 #include "WavHeader.h"
+#include "engine/SampleRates.h"
 
 #include <sndfile.h>
 
@@ -48,7 +49,7 @@ juce::String AudioDecoder::checkShape (int channels, double rate)
     if (channels < 1 || channels > mostChannels)
         return "has " + juce::String (channels) + " channels: the renderer takes 1 to " + juce::String (mostChannels);
 
-    if (! (rate >= lowestRate && rate <= highestRate))
+    if (! (rate >= SampleRates::lowest && rate <= SampleRates::highest))
         return "has a sample rate of " + juce::String ((juce::int64) rate) + " Hz: the renderer takes 8 kHz to 768 kHz";
 
     return {};
@@ -190,15 +191,10 @@ int AudioDecoder::read (juce::AudioBuffer<float>& into, int numFrames)
     if (remaining >= 0)
         remaining -= got;
 
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        auto* out = into.getWritePointer (channel);
-        const auto* in = interleaved.get() + channel;
-
-        for (int i = 0; i < got; ++i)
-            out[i] = in[i * numChannels];
-    }
-
+    using Samples = juce::AudioData::Format<juce::AudioData::Float32, juce::AudioData::NativeEndian>;
+    juce::AudioData::deinterleaveSamples (juce::AudioData::InterleavedSource<Samples> { interleaved.get(), numChannels },
+                                          juce::AudioData::NonInterleavedDest<Samples> { into.getArrayOfWritePointers(), numChannels },
+                                          got);
     return got;
 }
 

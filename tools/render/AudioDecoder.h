@@ -15,7 +15,6 @@ class AudioDecoder
 {
 public:
     static constexpr int mostChannels = 64;
-    static constexpr double lowestRate = 8000.0, highestRate = 768000.0;
     static constexpr const char* acceptedFormats = "WAV, AIFF, FLAC, Ogg Vorbis or MP3";
 
     /** Empty when a channel count and a rate are ones the renderer takes; else what is wrong. */

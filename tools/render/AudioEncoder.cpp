@@ -168,15 +168,6 @@ AudioEncoder::~AudioEncoder()
         sf_close (file);
 }
 
-int AudioEncoder::quantise (float sample, int bits, float dither) noexcept
-{
-    // In floats: a sample's 24-bit mantissa times a power of two is exact, and the rounding is
-    // the framework's fast one.
-    const auto steps = (float) (1 << (bits - 1));
-    const auto level = juce::roundToInt (juce::jlimit (-steps, steps - 1.0f, sample * steps + dither));
-    return level * (1 << (32 - bits));
-}
-
 float AudioEncoder::nextDither() noexcept
 {
     return ditherSource.nextFloat() - ditherSource.nextFloat();
@@ -207,13 +198,9 @@ bool AudioEncoder::write (const juce::AudioBuffer<float>& audio, int numSamples)
 
     if (format.bits == 32)
     {
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            const auto* in = audio.getReadPointer (channel);
-
-            for (int i = 0; i < numSamples; ++i)
-                floats[i * numChannels + channel] = in[i];
-        }
+        using Samples = juce::AudioData::Format<juce::AudioData::Float32, juce::AudioData::NativeEndian>;
+        juce::AudioData::interleaveSamples (juce::AudioData::NonInterleavedSource<Samples> { audio.getArrayOfReadPointers(), numChannels },
+                                            juce::AudioData::InterleavedDest<Samples> { floats.get(), numChannels }, numSamples);
 
         written = sf_writef_float (file, floats, numSamples);
     }
@@ -228,15 +215,8 @@ bool AudioEncoder::write (const juce::AudioBuffer<float>& audio, int numSamples)
         }
         else
         {
-            // quantise() without dither, frame by frame into the interleaved block, written out so
-            // that it vectorises.
-            const auto steps = (float) (1 << (format.bits - 1));
-            const auto shift = 1 << (32 - format.bits);
-            const auto toInteger = [steps, shift] (float sample)
-            {
-                const auto level = juce::jlimit (-steps, steps - 1.0f, sample * steps);
-                return (int) (level + (level < 0.0f ? -0.5f : 0.5f)) * shift;
-            };
+            // Without dither, frame by frame into the interleaved block.
+            const auto toInteger = [] (float sample) { return quantise (sample, 24, 0.0f); };
             auto* out = integers.get();
 
             if (numChannels == 2)

@@ -41,8 +41,15 @@ public:
     juce::String error() const { return errorText; }
 
     /** The value a sample becomes at an integer bit depth (what the decoder will read back),
-        as a left-justified 32-bit integer; dither is the TPDF offset in steps. */
-    static int quantise (float sample, int bits, float dither) noexcept;
+        as a left-justified 32-bit integer; dither is the TPDF offset in steps. Clipped to the
+        depth's range, halves rounded away from zero. Inline, so that the 24-bit loop vectorises. */
+    static int quantise (float sample, int bits, float dither) noexcept
+    {
+        // In floats: a sample's 24-bit mantissa times a power of two is exact.
+        const auto steps = (float) (1 << (bits - 1));
+        const auto level = juce::jlimit (-steps, steps - 1.0f, sample * steps + dither);
+        return (int) (level + (level < 0.0f ? -0.5f : 0.5f)) * (1 << (32 - bits));
+    }
 
 private:
     struct StandardOutput;

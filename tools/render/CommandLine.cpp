@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "TextKeys.h"
+#include "engine/SampleRates.h"
 
 #include <CLI/CLI.hpp>
 
@@ -136,11 +137,11 @@ namespace
               return o.outputFormat == "wav" || o.outputFormat == "flac";
           } },
         { "--rate", "HZ", "render", "the output's rate, and the plug-in's unless --plugin-rate is given (default: the input's, or 44100)",
-          numberIn (8000.0, 768000.0, &Options::rate) },
+          numberIn (SampleRates::lowest, SampleRates::highest, &Options::rate) },
         { "--plugin-rate", "HZ", "render",
           "run the plug-in at this rate whatever the input's and output's (the audio is converted to it and back). The stations "
           "are recorded at 44100 Hz and play faster and higher at higher rates: --plugin-rate 44100 keeps them at their recorded pitch",
-          numberIn (8000.0, 768000.0, &Options::pluginRate) },
+          numberIn (SampleRates::lowest, SampleRates::highest, &Options::pluginRate) },
         { "--block", "N", "render", "samples a processing block, 1 to 65536 (default 512)", wholeNumberIn (1, 65536, &Options::blockSize) },
         { "--seconds", "S", "render", "length: shortens an input, or with --loop loops it longer (default: the input's length, or 10 s)",
           numberIn (0.001, 86400.0, &Options::seconds) },
@@ -211,7 +212,7 @@ namespace
                 sub->allow_extras();
 
                 for (const auto& option : optionTable)
-                    if (takes (option, verb.name) && juce::String (option.name) != "--help")
+                    if (takes (option, verb.name))
                         add (*sub, option, options);
             }
 

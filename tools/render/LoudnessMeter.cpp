@@ -26,13 +26,9 @@ void LoudnessMeter::add (const juce::AudioBuffer<float>& block, int numSamples)
         interleaved.malloc ((size_t) capacity * (size_t) numChannels);
     }
 
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        const auto* in = block.getReadPointer (channel);
-
-        for (int i = 0; i < numSamples; ++i)
-            interleaved[i * numChannels + channel] = in[i];
-    }
+    using Samples = juce::AudioData::Format<juce::AudioData::Float32, juce::AudioData::NativeEndian>;
+    juce::AudioData::interleaveSamples (juce::AudioData::NonInterleavedSource<Samples> { block.getArrayOfReadPointers(), numChannels },
+                                        juce::AudioData::InterleavedDest<Samples> { interleaved.get(), numChannels }, numSamples);
 
     ebur128_add_frames_float (state, interleaved, (size_t) numSamples);
 }
