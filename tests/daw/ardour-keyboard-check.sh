@@ -47,17 +47,30 @@ read -r main_x main_y < <(window_origin "$main")
 
 clocks () { import -window root -crop "445x26+$((main_x + 495))+$((main_y + 31))" +repage "$1"; }
 
+# Pixels that differ between two grabs of the clocks.
+clocks_differ () { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+
 # Space, as a keyboard sends it (to whichever window has the keyboard), must start the
-# transport: the clocks move within two seconds. A second space stops it again.
+# transport: the clocks move by more than 100 pixels within five seconds (looked at five times
+# a second, so a rolling transport is seen at once). A second space stops it again, and the
+# next check starts once the clocks stand still (two grabs 0.3 s apart alike).
 space_rolls_the_transport () {
-  local changed
+  local changed=0
   clocks "$work/clocks1.png"
   xdotool key space
-  sleep 2
-  clocks "$work/clocks2.png"
-  changed=$(compare -metric AE "$work/clocks1.png" "$work/clocks2.png" null: 2>&1 || true)
+  for _ in $(seq 25); do
+    sleep 0.2
+    clocks "$work/clocks2.png"
+    changed=$(clocks_differ "$work/clocks1.png" "$work/clocks2.png")
+    [ "${changed%%.*}" -gt 100 ] && break
+  done
   xdotool key space
-  sleep 1
+  for _ in $(seq 10); do
+    clocks "$work/still1.png"
+    sleep 0.3
+    clocks "$work/still2.png"
+    [ "$(clocks_differ "$work/still1.png" "$work/still2.png")" = 0 ] && break
+  done
   echo "  space: the clocks changed in ${changed} pixels (focus on $(xdotool getwindowfocus -f))"
   [ "${changed%%.*}" -gt 100 ]
 }

@@ -4,7 +4,8 @@
 # Where the editor's controls lie comes from the built editor itself (scanner-editor layout:
 # $width and $height, and each control's bounds by the ID of its parameter, e.g.
 # $controls_staticAmt_x), so that moving a control changes the editor alone.
-eval "$("${SCANNER_EDITOR_TOOL:?the editor tool, scanner-editor, is needed}" layout --shell)"
+editor_layout=$("${SCANNER_EDITOR_TOOL:?the editor tool, scanner-editor, is needed}" layout --shell)
+eval "$editor_layout"
 
 # Green pixels inside the auto-scan switch, as it shows "AUTO SCAN://ON".
 green_in_switch () {

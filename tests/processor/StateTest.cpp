@@ -230,10 +230,8 @@ TEST_F (StateFixture, deeplyNestedXmlIsRefusedWithoutExhaustingTheStack)
     // A hostile or corrupted chunk must not take the host down by recursion in the parser,
     // even on a host thread with a small stack.
     const auto before = values();
-    juce::String nested ("<Parameters>");
-
-    for (int level = 0; level < 200000; ++level)
-        nested << "<a>";
+    // Written in one go: 200000 appends would copy the growing text each time.
+    const auto nested = "<Parameters>" + juce::String::repeatedString ("<a>", 200000);
 
     const auto block = StateChunks::of (nested);
     std::thread smallStack ([&] { StateChunks::restore (processor, block); });
