@@ -299,19 +299,35 @@ TEST_F (RenderTool, eachOutputFormatHoldsTheRenderWithinItsPrecision)
         ASSERT_EQ (decoded.samples.getNumSamples(), reference.samples.getNumSamples());
         EXPECT_LE (largestDifference (decoded.samples, reference.samples), c.tolerance);
     }
+}
 
-    // sox reads the float file whole, with no complaint about its header but the note it gives
-    // every WAVE_FORMAT_EXTENSIBLE float file (the layout that leaves room to become RF64).
-    const auto soxSaid = file ("sox.txt");
-    ASSERT_EQ (
-        std::system (
-            ("sox " + quoted (file ("float.wav").getFullPathName()) + " -n stat 2>" + quoted (soxSaid.getFullPathName())).toRawUTF8()),
-        0)
-        << soxSaid.loadFileAsString();
-    const auto said = soxSaid.loadFileAsString();
-    EXPECT_TRUE (said.contains ("Samples read:")) << said;
-    EXPECT_TRUE (said.contains ("Samples read:            192000")) << said;
-    EXPECT_FALSE (said.replace ("WARN wav: wave header missing extended part of fmt chunk", "").contains ("WARN")) << said;
+TEST_F (RenderTool, aFloatWavIsReadWholeWithoutAWordBySoxAndFfmpeg)
+{
+    // The readers a user pipes a render on to, reading a file and a pipe: not one line on their
+    // error output (sox warns on a float fmt chunk without its extension size, ffmpeg on a
+    // channel layout it has to guess and on a pipe's length that overshoots the stream).
+    soxSynth (file ("in.wav"), "-r 48000 -c 2 -b 24", 2.0, "pinknoise gain -6");
+    ASSERT_EQ (runHost (folder, { "--input", "in.wav", "--output", "float.wav", "--bits", "32", "--set", "mix=0" }).status, 0);
+
+    // Each line prints what the reader says of the whole (its sample or byte count) and then
+    // every warning it gives: the count, and nothing more, is what a user expects.
+    const juce::String render = "{render} --input in.wav --output - --bits 32 --set mix=0 2>/dev/null | ";
+    const juce::String sox = "sox -t wav {in} -n stat 2>&1 >/dev/null | grep -E 'WARN|Samples read'";
+    const juce::String ffmpeg = "ffmpeg -nostdin -v warning -i {in} -f f32le - 2>warnings.txt | wc -c && cat warnings.txt";
+    const std::pair<juce::String, const char*> cases[] = {
+        { sox.replace ("{in}", "float.wav"), "Samples read:            192000" },
+        { render + sox.replace ("{in}", "-"), "Samples read:            192000" },
+        { ffmpeg.replace ("{in}", "float.wav"), "768000" }, // 96000 frames of two 4-byte samples
+        { render + ffmpeg.replace ("{in}", "-"), "768000" },
+    };
+
+    for (const auto& [line, whole] : cases)
+    {
+        SCOPED_TRACE (line);
+        const auto run = runLine (folder, line);
+        ASSERT_EQ (run.status, 0) << run.err;
+        EXPECT_EQ (run.out.trim(), whole);
+    }
 }
 
 TEST_F (RenderTool, secondsShortensOrWithLoopLengthensAndOneChannelFoldsStereo)

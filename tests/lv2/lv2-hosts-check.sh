@@ -7,6 +7,11 @@
 #   preset     lv2file renders with -P "Swedish Relay": SWEDISH is heard, at the VST3 render's level
 #   jalv       jalv (console, on a JACK dummy server), told "mix = 0", gives the input back
 #   ecasound   ecasound lists the plug-in and renders through it what lv2file renders
+#   gstreamer  GStreamer's lv2 element takes the plug-in as a stereo filter: gst-inspect-1.0 lists
+#              it with its properties, and gst-launch-1.0 renders with dial=0.40 staticAmt=0
+#              what the VST3 build renders, and with mix=0 gives the input back
+#   ffmpeg     ffmpeg's lv2 filter, the same two renders
+#   lv2proc    lv2proc, the same two renders
 # Usage: lv2-hosts-check.sh ROW BUNDLE SCANNER_HOST URI RENDERER
 set -euo pipefail
 row="$1"
@@ -40,6 +45,21 @@ sox -V1 -n -r 44100 -c 2 -e floating-point -b 32 "$input" synth 4 pinknoise vol 
 largest_difference () { sox -V1 -m -v 1 "$1" -v -1 "$2" -n stat 2>&1 | awk '/^Maximum amplitude/ { a = $3 } /^Minimum amplitude/ { b = -$3 } END { print (a > b ? a : b) }'; }
 rms_db () { sox -V1 "$1" -n stat 2>&1 | awk '/^RMS +amplitude/ { printf "%.2f", 20 * log($3) / log(10) }'; }
 vst3_render () { "$renderer" --input "$input" --output "$1" --bits 32 "${@:2}" > /dev/null; }
+
+# A media tool's two renders against the VST3 build's: with dial 0.40 and static 0 the same
+# samples (nothing is random without static, and the block size changes nothing), and with
+# mix 0 the input itself.
+compare_with_vst3 () {
+  local tool="$1" rendered="$2" dry="$3" difference
+  vst3_render "$work/vst3.wav" --set dial=0.40 --set static=0
+  [ "$(soxi -s "$rendered")" = "$(soxi -s "$input")" ] || fail "$tool rendered $(soxi -s "$rendered") samples of $(soxi -s "$input")"
+  difference=$(largest_difference "$rendered" "$work/vst3.wav")
+  echo "$tool, dial 0.40 and static 0: largest difference from the VST3 render $difference, level $(rms_db "$rendered") dB"
+  awk -v d="$difference" 'BEGIN { exit (d <= 1e-6 ? 0 : 1) }' || fail "$tool's render differs from the VST3 build's"
+  difference=$(largest_difference "$dry" "$input")
+  echo "$tool, mix 0: largest difference from the input $difference"
+  awk -v d="$difference" 'BEGIN { exit (d <= 1e-6 ? 0 : 1) }' || fail "with mix at 0, $tool's output is not the input"
+}
 
 # The station (0 to 5) a render correlates with best, and that correlation.
 best_station () {
@@ -167,8 +187,49 @@ TABLE
     awk -v d="$difference" 'BEGIN { exit (d <= 1e-6 ? 0 : 1) }' || fail "ecasound's render differs from lv2file's"
     ;;
 
+  gstreamer)
+    # The element's name is the URI without its scheme, every other character a dash.
+    element=$(sed -E 's|^[a-z]+://||; s|[^A-Za-z0-9]+|-|g' <<< "$uri")
+    gst-inspect-1.0 "$element" > "$work/inspect.txt" 2>&1 || { cat "$work/inspect.txt"; fail "gst-inspect-1.0 does not know $element"; }
+    grep -q "GstAudioFilter" "$work/inspect.txt" || fail "$element is not an audio filter"
+    grep -A8 "SINK template" "$work/inspect.txt" | grep -q "channels: 2" || fail "$element does not take stereo"
+    for property in dial staticAmt signal lofi autoScan scanRate mix; do
+      grep -qE "^  $property +:" "$work/inspect.txt" || fail "$element has no property $property"
+    done
+    echo "gst-inspect-1.0 $element: a stereo GstAudioFilter with the seven properties"
+    gst_render () {
+      gst-launch-1.0 -q filesrc location="$input" ! wavparse ! audioconvert ! "audio/x-raw,format=F32LE,channels=2,layout=interleaved" \
+        ! "$element" "${@:2}" ! audioconvert ! "audio/x-raw,format=F32LE" ! wavenc ! filesink location="$1" > "$work/gst.log" 2>&1 \
+        || { cat "$work/gst.log"; fail "gst-launch-1.0 did not render"; }
+    }
+    gst_render "$work/gst.wav" dial=0.40 staticAmt=0
+    gst_render "$work/dry.wav" mix=0
+    compare_with_vst3 "gst-launch-1.0 ! $element" "$work/gst.wav" "$work/dry.wav"
+    ;;
+
+  ffmpeg)
+    # In a filter graph a colon separates options: the URI's own are escaped.
+    plugin="${uri//:/\\\\:}"
+    ff_render () {
+      ffmpeg -v error -y -i "$input" -af "lv2=p=$plugin:c=$2" -c:a pcm_f32le "$1" > "$work/ffmpeg.log" 2>&1 \
+        || { cat "$work/ffmpeg.log"; fail "ffmpeg did not render"; }
+    }
+    ff_render "$work/ffmpeg.wav" "dial=0.40|staticAmt=0"
+    ff_render "$work/dry.wav" "mix=0"
+    compare_with_vst3 "ffmpeg -af lv2" "$work/ffmpeg.wav" "$work/dry.wav"
+    ;;
+
+  lv2proc)
+    proc_render () {
+      lv2proc -i "$input" -o "$1" "${@:2}" "$uri" > "$work/lv2proc.log" 2>&1 || { cat "$work/lv2proc.log"; fail "lv2proc did not render"; }
+    }
+    proc_render "$work/lv2proc.wav" -c dial:0.40 -c staticAmt:0
+    proc_render "$work/dry.wav" -c mix:0
+    compare_with_vst3 "lv2proc" "$work/lv2proc.wav" "$work/dry.wav"
+    ;;
+
   *)
-    echo "usage: lv2-hosts-check.sh validate|lv2info|lv2file|preset|jalv|ecasound BUNDLE SCANNER_HOST URI" >&2
+    echo "usage: lv2-hosts-check.sh validate|lv2info|lv2file|preset|jalv|ecasound|gstreamer|ffmpeg|lv2proc BUNDLE SCANNER_HOST URI RENDERER" >&2
     exit 2
     ;;
 esac

@@ -11,6 +11,7 @@ namespace
                                  "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
                                  "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
                                  "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
+                                 "@prefix pg:    <http://lv2plug.in/ns/ext/port-groups#> .\n"
                                  "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
                                  "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                                  "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
@@ -36,12 +37,15 @@ namespace
         return text.endsWithChar ('.') ? text + "0" : text;
     }
 
-    juce::String audioPort (uint32_t index, bool isInput, int channel)
+    /** An audio port, the left or right channel of its stereo group: hosts that count audio
+        streams by group (GStreamer's lv2 element) see one stereo input and one stereo output. */
+    juce::String audioPort (uint32_t index, bool isInput, int channel, const juce::String& group)
     {
         const juce::String direction = isInput ? "in" : "out";
         return "\t[\n\t\ta lv2:AudioPort , lv2:" + juce::String (isInput ? "InputPort" : "OutputPort") + " ;\n\t\tlv2:index "
                + juce::String (index) + " ;\n\t\tlv2:symbol \"audio_" + direction + "_" + juce::String (channel) + "\" ;\n\t\tlv2:name \""
-               + (isInput ? "Input " : "Output ") + (channel == 1 ? "Left" : "Right") + "\" ;\n\t]";
+               + (isInput ? "Input " : "Output ") + (channel == 1 ? "Left" : "Right") + "\" ;\n\t\tpg:group <" + group
+               + "> ;\n\t\tlv2:designation pg:" + (channel == 1 ? "left" : "right") + " ;\n\t]";
     }
 
     bool replaceFile (const juce::File& file, const juce::String& text, juce::String& error)
@@ -94,13 +98,20 @@ juce::String Lv2Turtle::plugin() const
          << "\tlv2:optionalFeature lv2:hardRTCapable , bufs:boundedBlockLength , opts:options , urid:map ;\n"
          << "\topts:supportedOption bufs:maxBlockLength , bufs:nominalBlockLength ;\n"
          << "\tui:ui <" << uiUri() << "> ;\n"
+         << "\tpg:mainInput <" << inputGroupUri() << "> ;\n"
+         << "\tpg:mainOutput <" << outputGroupUri() << "> ;\n"
          << "\tlv2:port\n"
-         << audioPort (Lv2Ports::audioInLeft, true, 1) << " ,\n"
-         << audioPort (Lv2Ports::audioInRight, true, 2) << " ,\n"
-         << audioPort (Lv2Ports::audioOutLeft, false, 1) << " ,\n"
-         << audioPort (Lv2Ports::audioOutRight, false, 2) << " ,\n"
+         << audioPort (Lv2Ports::audioInLeft, true, 1, inputGroupUri()) << " ,\n"
+         << audioPort (Lv2Ports::audioInRight, true, 2, inputGroupUri()) << " ,\n"
+         << audioPort (Lv2Ports::audioOutLeft, false, 1, outputGroupUri()) << " ,\n"
+         << audioPort (Lv2Ports::audioOutRight, false, 2, outputGroupUri()) << " ,\n"
          << controlPorts() << " ,\n"
-         << readoutPorts() << " .\n";
+         << readoutPorts() << " .\n\n";
+
+    // The two stereo groups; the output is the processed input.
+    text << "<" << inputGroupUri() << ">\n\ta pg:InputGroup , pg:StereoGroup ;\n\tlv2:symbol \"in\" ;\n\trdfs:label \"Input\" .\n\n"
+         << "<" << outputGroupUri() << ">\n\ta pg:OutputGroup , pg:StereoGroup ;\n\tlv2:symbol \"out\" ;\n\trdfs:label \"Output\" ;\n"
+         << "\tpg:source <" << inputGroupUri() << "> .\n";
     return text;
 }
 

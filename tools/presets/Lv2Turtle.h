@@ -26,6 +26,8 @@ public:
     bool writeInto (const juce::File& bundle, juce::String& error) const;
 
     juce::String uiUri() const { return pluginUri + ":UI"; }
+    juce::String inputGroupUri() const { return pluginUri + "#in"; }
+    juce::String outputGroupUri() const { return pluginUri + "#out"; }
     juce::String presetUri (int k) const { return pluginUri + ":preset" + juce::String (k + 1); }
 
 private:

@@ -1,5 +1,7 @@
 #include "AudioEncoder.h"
 
+#include "FloatWavHeader.h"
+
 #include <sndfile.h>
 
 #include <cerrno>
@@ -9,11 +11,13 @@
 
 /** Standard output behind libsndfile's virtual I/O. libsndfile writes a WAV header when it
     opens and rewrites it with the sizes when it closes; a pipe cannot go back, so the first
-    header goes out with "unknown" sizes and the second is dropped. */
+    header goes out with the sizes known beforehand, or else "unknown" ones, and the second is
+    dropped. */
 struct AudioEncoder::StandardOutput
 {
     juce::int64 position = 0, sent = 0;
     int lastError = 0;
+    juce::uint32 dataSize = unknownLength; // what the header says the data holds
 
     static sf_count_t length (void* user) { return static_cast<StandardOutput*> (user)->sent; }
     static sf_count_t tell (void* user) { return static_cast<StandardOutput*> (user)->position; }
@@ -37,13 +41,20 @@ struct AudioEncoder::StandardOutput
         }
 
         juce::MemoryBlock bytes (data, (size_t) numBytes);
+        const auto firstHeader = out.sent == 0;
 
-        if (out.sent == 0)
-            markLengthUnknown (bytes);
-
-        for (juce::int64 done = 0; done < numBytes;)
+        // The header goes out once: in the layout every reader takes silently, with unknown sizes.
+        if (firstHeader)
         {
-            const auto n = ::write (STDOUT_FILENO, static_cast<const char*> (bytes.getData()) + done, (size_t) (numBytes - done));
+            FloatWavHeader::rewrite (bytes, true);
+            markLength (bytes, out.dataSize);
+        }
+
+        const auto toSend = (juce::int64) bytes.getSize();
+
+        for (juce::int64 done = 0; done < toSend;)
+        {
+            const auto n = ::write (STDOUT_FILENO, static_cast<const char*> (bytes.getData()) + done, (size_t) (toSend - done));
 
             if (n < 0 && errno == EINTR)
                 continue;
@@ -51,20 +62,22 @@ struct AudioEncoder::StandardOutput
             if (n <= 0)
             {
                 out.lastError = errno;
-                return done;
+                return juce::jmin (done, (juce::int64) numBytes);
             }
 
             done += n;
-            out.sent += n;
-            out.position += n;
         }
 
+        // libsndfile counts the bytes it gave, whatever the header became on the way out.
+        out.sent += numBytes;
+        out.position += numBytes;
         return numBytes;
     }
 
-    /** The RIFF and data sizes as the value sox writes into a pipe, which readers take for
-        "as long as the stream" (0xffffffff makes sox expect 4 GB and warn at the end). */
-    static void markLengthUnknown (juce::MemoryBlock& header)
+    /** The RIFF and data sizes for a data chunk of dataSize bytes. Unknown, it is the value sox
+        writes into a pipe, which readers take for "as long as the stream" (0xffffffff makes sox
+        expect 4 GB and warn at the end); ffmpeg then calls the stream's last packet corrupt. */
+    static void markLength (juce::MemoryBlock& header, juce::uint32 dataSize)
     {
         auto* bytes = static_cast<unsigned char*> (header.getData());
         const auto size = (int) header.getSize();
@@ -77,8 +90,8 @@ struct AudioEncoder::StandardOutput
         for (int i = 12; i + 8 <= size; ++i)
             if (memcmp (bytes + i, "data", 4) == 0)
             {
-                unknown (i + 4, unknownLength);
-                unknown (4, unknownLength + (juce::uint32) i);
+                unknown (i + 4, dataSize);
+                unknown (4, dataSize + (juce::uint32) i);
             }
     }
 
@@ -123,6 +136,7 @@ std::unique_ptr<AudioEncoder> AudioEncoder::create (const juce::File& path, cons
                                                     double sampleRate, juce::String& error)
 {
     std::unique_ptr<AudioEncoder> encoder (new AudioEncoder (format, numChannels, shownAs));
+    encoder->path = path;
     SF_INFO info {};
     info.channels = numChannels;
     info.samplerate = (int) sampleRate;
@@ -142,10 +156,17 @@ std::unique_ptr<AudioEncoder> AudioEncoder::create (const juce::File& path, cons
     return encoder;
 }
 
-std::unique_ptr<AudioEncoder> AudioEncoder::createForStandardOutput (Format format, int numChannels, double sampleRate, juce::String& error)
+std::unique_ptr<AudioEncoder> AudioEncoder::createForStandardOutput (Format format, int numChannels, double sampleRate,
+                                                                     std::optional<juce::int64> numFrames, juce::String& error)
 {
     std::unique_ptr<AudioEncoder> encoder (new AudioEncoder (format, numChannels, "standard output"));
     encoder->pipe = std::make_unique<StandardOutput>();
+    const auto dataSize = numFrames.value_or (-1) * numChannels * (format.bits / 8);
+
+    // Short of the unknown value, so that a real size is never taken for it.
+    if (dataSize >= 0 && dataSize < (juce::int64) StandardOutput::unknownLength)
+        encoder->pipe->dataSize = (juce::uint32) dataSize;
+
     SF_VIRTUAL_IO io { StandardOutput::length, StandardOutput::seek, StandardOutput::read, StandardOutput::write, StandardOutput::tell };
     SF_INFO info {};
     info.channels = numChannels;
@@ -267,6 +288,11 @@ bool AudioEncoder::finish()
 
     if (pipe != nullptr && pipe->lastError != 0)
         return failWith (std::strerror (pipe->lastError));
+
+    // A float file under 4 GB (RF64 only past that): the header every reader takes silently.
+    if (errorText.isEmpty() && pipe == nullptr && format.bits == 32 && ! format.flac && path.existsAsFile()
+        && path.getSize() < ((juce::int64) 1 << 32) && ! FloatWavHeader::rewrite (path))
+        return failWith ("cannot rewrite its header");
 
     return errorText.isEmpty();
 }

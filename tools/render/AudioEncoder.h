@@ -3,13 +3,14 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <memory>
+#include <optional>
 
 struct sf_private_tag;
 
 /** Writes rendered audio, block by block, through libsndfile: WAV at 16 bits (with TPDF
-    dither) or 24 bits (rounded to the nearest step) or 32-bit float, switching to RF64 past
-    4 GB; FLAC at 16 or 24 bits; or WAV onto standard output, whose header then gives no
-    length (as a WAV written into a pipe does). */
+    dither) or 24 bits (rounded to the nearest step) or 32-bit float (in the header every
+    common reader takes silently), switching to RF64 past 4 GB; FLAC at 16 or 24 bits; or WAV onto standard output,
+    whose header then gives no length (as a WAV written into a pipe does). */
 class AudioEncoder
 {
 public:
@@ -27,8 +28,10 @@ public:
     static std::unique_ptr<AudioEncoder> create (const juce::File& path, const juce::String& shownAs, Format format, int numChannels,
                                                  double sampleRate, juce::String& error);
 
-    /** WAV onto standard output. */
-    static std::unique_ptr<AudioEncoder> createForStandardOutput (Format format, int numChannels, double sampleRate, juce::String& error);
+    /** WAV onto standard output; its header gives the length when numFrames says it beforehand
+        (exactly that many frames must then be written), else none. */
+    static std::unique_ptr<AudioEncoder> createForStandardOutput (Format format, int numChannels, double sampleRate,
+                                                                  std::optional<juce::int64> numFrames, juce::String& error);
 
     ~AudioEncoder();
 
@@ -60,6 +63,7 @@ private:
 
     sf_private_tag* file = nullptr;
     std::unique_ptr<StandardOutput> pipe;
+    juce::File path; // the file's, when it is one
     Format format;
     int numChannels;
     juce::String shownAs, errorText;

@@ -37,7 +37,14 @@ namespace
         { "presets", "the factory presets: name, values, what each is for" },
     };
 
-    /** A reader of a number within a range, into one of the options' fields. */
+    /** Whether CLI11's validator takes the text (the refusal keeps the renderer's own wording). */
+    bool passes (const CLI::Validator& validator, const juce::String& text)
+    {
+        auto typed = text.trim().toStdString();
+        return validator (typed).empty();
+    }
+
+    /** A reader of a number within a range (CLI11's Range judges it), into one of the options' fields. */
     template <typename Field>
     Reader numberIn (double low, double high, Field field)
     {
@@ -45,7 +52,7 @@ namespace
         {
             double value = 0.0;
 
-            if (TextKeys::parseNumber (text, value) && value >= low && value <= high)
+            if (TextKeys::parseNumber (text, value) && passes (CLI::Range (low, high), text))
             {
                 options.*field = value;
                 return true;
@@ -63,8 +70,8 @@ namespace
         {
             double number = 0.0;
 
-            if (TextKeys::parseNumber (text, number) && number >= low && number <= high
-                && std::equal_to<double>() (std::floor (number), number))
+            if (TextKeys::parseNumber (text, number) && std::equal_to<double>() (std::floor (number), number)
+                && passes (CLI::Range ((double) low, (double) high), text))
             {
                 options.*field = (int) number;
                 return true;
@@ -132,9 +139,9 @@ namespace
         { "--format", "wav|flac", "render", "the files --output-dir writes (default wav)",
           [] (Options& o, const juce::String& text, juce::String& error)
           {
-              o.outputFormat = text.toLowerCase();
+              o.outputFormat = text.trim().toLowerCase();
               error = "takes wav or flac, got \"" + text + "\"";
-              return o.outputFormat == "wav" || o.outputFormat == "flac";
+              return passes (CLI::IsMember ({ "wav", "flac" }, CLI::ignore_case), text);
           } },
         { "--rate", "HZ", "render", "the output's rate, and the plug-in's unless --plugin-rate is given (default: the input's, or 44100)",
           numberIn (SampleRates::lowest, SampleRates::highest, &Options::rate) },
@@ -158,7 +165,7 @@ namespace
           {
               o.bits = text.getIntValue();
               error = "takes 16, 24 or 32, got \"" + text + "\"";
-              return text == "16" || text == "24" || text == "32";
+              return passes (CLI::IsMember ({ "16", "24", "32" }), text);
           } },
         { "--set", "ID=VALUE", "render", "a parameter's value as a host shows it (dial=0.58, mix=50, autoScan=on)",
           pairInto (&Options::sets, "--set dial=0.58"), true },

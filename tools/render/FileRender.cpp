@@ -163,6 +163,12 @@ int FileRender::open (std::unique_ptr<juce::AudioPluginInstance> given, juce::St
         pluginLimit = juce::jmax ((juce::int64) 1, (juce::int64) std::llround (*seconds * pluginRate));
         expectedOutput = juce::jmax ((juce::int64) 1, (juce::int64) std::llround (*seconds * outputRate));
     }
+    else if (CommandLine::isPipe (output) && ! CommandLine::isPipe (input) && decoder != nullptr && decoder->getLength() > 0)
+    {
+        // A pipe's reader is told the length beforehand, when the input's header gives it: what
+        // a file of the same render would hold.
+        expectedOutput = (juce::int64) std::llround ((double) decoder->getLength() * outputRate / inputRate);
+    }
 
     instance = given != nullptr ? std::move (given) : BundleHost::load (plan.bundle, pluginRate, options.blockSize, error);
 
@@ -193,7 +199,7 @@ bool FileRender::writeWith (const juce::File& path, bool asFloat, const Pass& pa
     const auto written = asFloat ? AudioEncoder::Format { false, 32 } : format;
     auto encoder =
         path == juce::File()
-            ? AudioEncoder::createForStandardOutput (written, numChannels, outputRate, error)
+            ? AudioEncoder::createForStandardOutput (written, numChannels, outputRate, expectedOutput, error)
             : AudioEncoder::create (path, CommandLine::isPipe (output) ? juce::String ("a temporary file") : output.getFullPathName(),
                                     written, numChannels, outputRate, error);
 
