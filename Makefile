@@ -2,7 +2,7 @@
 # and no more: building and running the plug-in needs far less than testing it.
 BUILD ?= build
 
-.PHONY: all deps test-deps build build-all demo test unit bench stations sanitize format install uninstall clean
+.PHONY: all deps test-deps build build-tests build-all demo test unit bench stations sanitize format install uninstall clean
 
 all: build
 
@@ -16,6 +16,10 @@ test-deps:
 build: deps
 	bash scripts/build "$(BUILD)" plugin
 
+# What the tests run: the plug-in, the tools and the tests (not the benchmarks).
+build-tests: test-deps
+	bash scripts/build "$(BUILD)" tests
+
 # Everything, tests and benchmarks included.
 build-all: test-deps
 	bash scripts/build "$(BUILD)" all
@@ -25,12 +29,12 @@ demo: build
 	bash scripts/demo "$(BUILD)"
 
 # Builds and runs every test, after checking the format of every source file.
-test: build-all
+test: build-tests
 	bash scripts/check-format
 	cd "$(BUILD)" && ctest --output-on-failure -j2
 
 # The fast tests alone: the plug-in's code in process, seconds.
-unit: build-all
+unit: build-tests
 	cd "$(BUILD)" && ctest -L unit --output-on-failure -j2
 
 bench: build-all

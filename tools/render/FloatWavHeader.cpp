@@ -7,8 +7,14 @@ namespace
     // What libsndfile puts before a file's data: RIFF, JUNK, fmt, fact and PEAK fit well inside.
     constexpr int longestHeader = 4096;
 
-    juce::uint32 le32 (const juce::uint8* at) { return juce::ByteOrder::littleEndianInt (at); }
-    juce::uint16 le16 (const juce::uint8* at) { return juce::ByteOrder::littleEndianShort (at); }
+    juce::uint32 le32 (const juce::uint8* at)
+    {
+        return juce::ByteOrder::littleEndianInt (at);
+    }
+    juce::uint16 le16 (const juce::uint8* at)
+    {
+        return juce::ByteOrder::littleEndianShort (at);
+    }
 
     void putLe32 (juce::uint8* at, juce::uint32 value)
     {
