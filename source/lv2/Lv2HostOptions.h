@@ -1,7 +1,12 @@
 #pragma once
 
 #include <lv2/core/lv2.h>
+
+// The LV2 headers' C (NULL for null pointers) is not the project's C++.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
 #include <lv2/core/lv2_util.h>
+#pragma GCC diagnostic pop
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
