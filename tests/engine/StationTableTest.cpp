@@ -12,7 +12,7 @@ TEST (StationTable, holdsSixStationsInDialOrder)
     for (size_t k = 0; k < stationTable.size(); ++k)
     {
         EXPECT_EQ (stationTable[k].position, expected[k].first);
-        EXPECT_EQ (stationTable[k].name, expected[k].second);
+        EXPECT_STREQ (stationTable[k].name, expected[k].second);
     }
 }
 
