@@ -43,7 +43,8 @@ struct AudioEncoder::StandardOutput
         juce::MemoryBlock bytes (data, (size_t) numBytes);
         const auto firstHeader = out.sent == 0;
 
-        // The header goes out once: in the layout every reader takes silently, with unknown sizes.
+        // The header goes out once: in the layout every reader takes silently, with the sizes
+        // known beforehand or else "unknown" ones.
         if (firstHeader)
         {
             FloatWavHeader::rewrite (bytes, true);
@@ -81,7 +82,7 @@ struct AudioEncoder::StandardOutput
     {
         auto* bytes = static_cast<unsigned char*> (header.getData());
         const auto size = (int) header.getSize();
-        const auto unknown = [bytes] (int at, juce::uint32 value)
+        const auto putLe32 = [bytes] (int at, juce::uint32 value)
         {
             for (int k = 0; k < 4; ++k)
                 bytes[at + k] = (unsigned char) (value >> (8 * k));
@@ -90,8 +91,8 @@ struct AudioEncoder::StandardOutput
         for (int i = 12; i + 8 <= size; ++i)
             if (memcmp (bytes + i, "data", 4) == 0)
             {
-                unknown (i + 4, dataSize);
-                unknown (4, dataSize + (juce::uint32) i);
+                putLe32 (i + 4, dataSize);
+                putLe32 (4, dataSize + (juce::uint32) i);
             }
     }
 

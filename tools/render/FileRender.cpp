@@ -163,11 +163,11 @@ int FileRender::open (std::unique_ptr<juce::AudioPluginInstance> given, juce::St
         pluginLimit = juce::jmax ((juce::int64) 1, (juce::int64) std::llround (*seconds * pluginRate));
         expectedOutput = juce::jmax ((juce::int64) 1, (juce::int64) std::llround (*seconds * outputRate));
     }
-    else if (CommandLine::isPipe (output) && ! CommandLine::isPipe (input) && decoder != nullptr && decoder->getLength() > 0)
+    else if (CommandLine::isPipe (output) && ! CommandLine::isPipe (input))
     {
         // A pipe's reader is told the length beforehand, when the input's header gives it: what
         // a file of the same render would hold.
-        expectedOutput = (juce::int64) std::llround ((double) decoder->getLength() * outputRate / inputRate);
+        expectedOutput = lengthFromInputHeader();
     }
 
     instance = given != nullptr ? std::move (given) : BundleHost::load (plan.bundle, pluginRate, options.blockSize, error);
@@ -192,6 +192,14 @@ int FileRender::open (std::unique_ptr<juce::AudioPluginInstance> given, juce::St
             return fail (2);
 
     return 0;
+}
+
+std::optional<juce::int64> FileRender::lengthFromInputHeader() const
+{
+    if (decoder == nullptr || decoder->getLength() <= 0)
+        return std::nullopt;
+
+    return (juce::int64) std::llround ((double) decoder->getLength() * outputRate / inputRate);
 }
 
 bool FileRender::writeWith (const juce::File& path, bool asFloat, const Pass& pass, juce::String& error) const
@@ -282,9 +290,7 @@ bool FileRender::renderPass (AudioEncoder& encoder, juce::String& error)
     const auto source = [&ahead] (juce::AudioBuffer<float>& block, int n) { return ahead.read (block, n); };
 
     // A percentage redrawn in place only makes sense on a terminal.
-    const auto expectedForProgress = expectedOutput.value_or (
-        decoder != nullptr && decoder->getLength() > 0 ? (juce::int64) std::llround ((double) decoder->getLength() * outputRate / inputRate)
-                                                       : 0);
+    const auto expectedForProgress = expectedOutput.value_or (lengthFromInputHeader().value_or (0));
     const auto showProgress = ! plan.batch && (double) expectedForProgress / outputRate >= 20.0 && ::isatty (STDERR_FILENO) != 0;
     auto shownPercent = -1;
 

@@ -55,6 +55,9 @@ private:
     /** Runs a pass into a new file at `path` (standard output when none) and completes it; the
         encoder's own error, when it has one, is the one kept. */
     bool writeWith (const juce::File& path, bool asFloat, const Pass& pass, juce::String& error) const;
+
+    /** The output's length in frames as the input's header gives it, at the output's rate. */
+    std::optional<juce::int64> lengthFromInputHeader() const;
     juce::String describeOutput() const;
     void measureLevels (const juce::AudioBuffer<float>& audio, int numSamples);
 
