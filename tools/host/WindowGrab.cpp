@@ -4,8 +4,12 @@
 #include "EditorDeleter.h"
 #include "RealTimeFeed.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#if JUCE_WINDOWS
+    #include <windows.h>
+#else
+    #include <X11/Xlib.h>
+    #include <X11/Xutil.h>
+#endif
 
 #include <iostream>
 
@@ -29,6 +33,49 @@ namespace
         return true;
     }
 
+#if JUCE_WINDOWS
+    /** The screen's pixels through GDI (under Wine, what Wine's display shows). */
+    juce::Image grabScreen (juce::Rectangle<int> area)
+    {
+        const auto width = area.getWidth(), height = area.getHeight();
+        auto* screen = GetDC (nullptr);
+        auto* memory = CreateCompatibleDC (screen);
+        auto* bitmap = CreateCompatibleBitmap (screen, width, height);
+        auto* previous = SelectObject (memory, bitmap);
+        const auto copied = BitBlt (memory, 0, 0, width, height, screen, area.getX(), area.getY(), SRCCOPY);
+        SelectObject (memory, previous);
+
+        BITMAPINFO format {};
+        format.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
+        format.bmiHeader.biWidth = width;
+        format.bmiHeader.biHeight = -height; // top row first
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        std::vector<juce::uint32> pixels ((size_t) (width * height));
+        const auto rows = GetDIBits (memory, bitmap, 0, (UINT) height, pixels.data(), &format, DIB_RGB_COLORS);
+
+        DeleteObject (bitmap);
+        DeleteDC (memory);
+        ReleaseDC (nullptr, screen);
+
+        if (! copied || rows != height)
+            return {};
+
+        juce::Image image (juce::Image::RGB, width, height, false);
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto pixel = pixels[(size_t) (y * width + x)];
+                image.setPixelAt (x, y,
+                                  juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff),
+                                                (juce::uint8) (pixel & 0xff)));
+            }
+
+        return image;
+    }
+#else
     int lenientXErrorHandler (Display*, XErrorEvent*)
     {
         return 0;
@@ -64,6 +111,7 @@ namespace
         XCloseDisplay (display);
         return image;
     }
+#endif
 
     double litFraction (const juce::Image& image)
     {
@@ -78,8 +126,12 @@ namespace
     }
 } // namespace
 
-bool WindowGrab::prepareX11 (juce::String& error)
+bool WindowGrab::prepareDisplay (juce::String& error)
 {
+#if JUCE_WINDOWS
+    juce::ignoreUnused (error);
+    return true;
+#else
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
     {
         error = "no X display (DISPLAY is not set): run under xvfb-run";
@@ -91,6 +143,7 @@ bool WindowGrab::prepareX11 (juce::String& error)
     XInitThreads();
     XSetErrorHandler (lenientXErrorHandler);
     return true;
+#endif
 }
 
 bool WindowGrab::grab (const juce::File& bundle, const juce::File& png, double seconds, const juce::StringPairArray& rawValues,

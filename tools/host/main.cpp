@@ -247,7 +247,7 @@ int main (int argc, char* argv[])
 
     juce::String error;
 
-    if (windowVerb->parsed() && ! WindowGrab::prepareX11 (error))
+    if (windowVerb->parsed() && ! WindowGrab::prepareDisplay (error))
         return fail (error);
 
     juce::ScopedJuceInitialiser_GUI juce;

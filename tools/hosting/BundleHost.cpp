@@ -29,11 +29,24 @@ juce::File BundleHost::defaultBundle()
     return juce::File (SCANNER_VST3_BUNDLE);
 }
 
+juce::File BundleHost::moduleFile (const juce::File& bundle)
+{
+#if JUCE_WINDOWS
+    // The framework's VST3 hosting on Windows opens the module itself, not the bundle folder
+    // around it, which Windows hosts scan.
+    const auto module = bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName());
+
+    if (bundle.isDirectory() && module.existsAsFile())
+        return module;
+#endif
+    return bundle;
+}
+
 std::optional<juce::PluginDescription> BundleHost::describe (const juce::File& bundle)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle.getFullPathName());
+    format.findAllTypesForFile (found, moduleFile (bundle).getFullPathName());
 
     if (found.isEmpty())
         return std::nullopt;

@@ -1,7 +1,8 @@
 // preset-generator: writes the files hosts read, from the one table in FactoryPresets.cpp and
 // the processor's parameter list: a .vstpreset per preset into a folder, and the LV2 bundle's
 // Turtle files (its ports and its presets).
-//   preset-generator VST3_FOLDER LV2_BUNDLE LV2_URI LV2_BINARY
+//   preset-generator VST3_FOLDER [LV2_BUNDLE LV2_URI LV2_BINARY]
+// (the Windows build, which has no LV2 module, gives the VST3 folder alone)
 
 #include "FactoryPresets.h"
 #include "Lv2Turtle.h"
@@ -31,15 +32,14 @@ namespace
 
 int main (int argc, char* argv[])
 {
-    if (argc != 5)
+    if (argc != 2 && argc != 5)
     {
-        std::cerr << "usage: preset-generator VST3_FOLDER LV2_BUNDLE LV2_URI LV2_BINARY\n";
+        std::cerr << "usage: preset-generator VST3_FOLDER [LV2_BUNDLE LV2_URI LV2_BINARY]\n";
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     const auto vst3Folder = juce::File (juce::CharPointer_UTF8 (argv[1]));
-    const auto lv2Bundle = juce::File (juce::CharPointer_UTF8 (argv[2]));
 
     if (! vst3Folder.createDirectory())
     {
@@ -63,6 +63,10 @@ int main (int argc, char* argv[])
         }
     }
 
+    if (argc == 2)
+        return 0;
+
+    const auto lv2Bundle = juce::File (juce::CharPointer_UTF8 (argv[2]));
     juce::Array<Lv2Turtle::Preset> lv2Presets;
 
     for (const auto& preset : FactoryPresets::all())

@@ -122,6 +122,15 @@ namespace
         };
     }
 
+    // Where the plug-in is installed, for the help: the user's folder on Linux, the folder
+    // every Windows host scans.
+#if JUCE_WINDOWS
+    constexpr const char* bundleHelp =
+        "the VST3 bundle to load (default: the build's, or the one installed in C:\\Program Files\\Common Files\\VST3)";
+#else
+    constexpr const char* bundleHelp = "the VST3 bundle to load (default: the build's, or the one installed in ~/.vst3)";
+#endif
+
     const OptionInfo optionTable[] = {
         { "--input", "FILE|DIR|-", "render",
           "audio to render (WAV, AIFF, FLAC, Ogg, MP3), a folder of it, or - for WAV or FLAC on standard input; repeat for a batch "
@@ -183,7 +192,7 @@ namespace
         { "--jobs", "N", "render", "files a batch renders at once, each with its own plug-in instance (default: one a processor)",
           wholeNumberIn (1, 64, &Options::jobs) },
         { "--spectrogram", "FILE.png", "render", "also draw the output's spectrogram (needs sox)", fileInto (&Options::spectrogram) },
-        { "--bundle", "PATH", "render", "the VST3 bundle to load (default: the build's, or ~/.vst3's when installed)",
+        { "--bundle", "PATH", "render", bundleHelp,
           [] (Options& o, const juce::String& text, juce::String&)
           {
               o.bundle = fileFrom (text);

@@ -24,11 +24,25 @@ namespace
 
 void TemporaryOutputs::installSignalHandlers()
 {
+    // A file grown past its limit and a reader gone from the pipe are errors the writer sees
+    // and reports (POSIX signals these; Windows only fails the write).
+#ifdef SIGXFSZ
     std::signal (SIGXFSZ, SIG_IGN);
+#endif
+#ifdef SIGPIPE
     std::signal (SIGPIPE, SIG_IGN);
+#endif
 
-    for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
-        std::signal (signalNumber, removeAndStop);
+    // What stops a render from outside: Ctrl-C and a kill everywhere, a closed terminal on
+    // POSIX, Ctrl-Break on Windows.
+    std::signal (SIGINT, removeAndStop);
+    std::signal (SIGTERM, removeAndStop);
+#ifdef SIGHUP
+    std::signal (SIGHUP, removeAndStop);
+#endif
+#ifdef SIGBREAK
+    std::signal (SIGBREAK, removeAndStop);
+#endif
 }
 
 TemporaryOutputs::Registration::Registration (const juce::File& temporary)

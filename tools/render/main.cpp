@@ -11,6 +11,11 @@
 
 #include <iostream>
 
+#if JUCE_WINDOWS
+    #include <fcntl.h>
+    #include <io.h>
+#endif
+
 namespace
 {
     juce::String program = "ombrel-korrin-scanner-render";
@@ -23,7 +28,8 @@ namespace
     }
 
     /** The bundle to load: --bundle, else the build's own when this is the build's program,
-        else the one installed for the user. */
+        else the installed one: the user's on Linux, the one the installer puts where every
+        Windows host looks. */
     juce::File bundleFor (const CommandLine::Options& options)
     {
         if (options.bundle)
@@ -34,7 +40,12 @@ namespace
         if (self.isAChildOf (juce::File (SCANNER_BUILD_DIR)))
             return BundleHost::defaultBundle();
 
+#if JUCE_WINDOWS
+        return juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory)
+            .getChildFile ("Common Files/VST3/Ombrel Korrin Scanner.vst3");
+#else
         return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Ombrel Korrin Scanner.vst3");
+#endif
     }
 } // namespace
 
@@ -66,6 +77,11 @@ int main (int argc, char* argv[])
         return 0;
     }
 
+#if JUCE_WINDOWS
+    // Audio through a pipe is bytes: the C runtime must not turn line ends or stop at Ctrl-Z.
+    _setmode (_fileno (stdin), _O_BINARY);
+    _setmode (_fileno (stdout), _O_BINARY);
+#endif
     TemporaryOutputs::installSignalHandlers();
     juce::ScopedJuceInitialiser_GUI juce;
     return RenderJob (options, bundleFor (options), program).run();
