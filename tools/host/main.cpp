@@ -18,10 +18,11 @@ namespace
 {
     juce::String program = "scanner-host";
 
-    /** What the verbs take: --bundle, --input, --rendered, --expect, --output, --seconds, --set ID=VALUE. */
+    /** What the verbs take: --bundle, --input, --rendered, --expect, --output, --seconds, --set ID=VALUE,
+        --save, --load. */
     struct Options
     {
-        std::string bundle, input, rendered, expectation, output;
+        std::string bundle, input, rendered, expectation, output, save, load;
         double seconds = 2.0;
         std::vector<std::string> sets;
         bool json = false;
@@ -193,6 +194,77 @@ namespace
         return passed ? 0 : 1;
     }
 
+    /** Each parameter's key and the text the plug-in shows for its value, a line each. */
+    void printValues (juce::AudioPluginInstance& instance)
+    {
+        for (auto* parameter : instance.getParameters())
+            std::cout << BundleHost::keyOf (*parameter) << "=" << parameter->getCurrentValueAsText() << "\n";
+    }
+
+    /** A .vstpreset file's contents given to the plug-in as a VST3 host gives them. */
+    bool loadVstPreset (juce::AudioPluginInstance& instance, const juce::MemoryBlock& bytes)
+    {
+        struct PresetLoader : juce::ExtensionsVisitor
+        {
+            explicit PresetLoader (const juce::MemoryBlock& b) : preset (b) {}
+
+            void visitVST3Client (const VST3Client& client) override { loaded = client.setPreset (preset); }
+
+            const juce::MemoryBlock& preset;
+            bool loaded = false;
+        };
+
+        PresetLoader loader (bytes);
+        instance.getExtensions (loader);
+        return loader.loaded;
+    }
+
+    /** The plug-in's state as a DAW keeps it in a project: saved after --set, or loaded from a
+        saved chunk or a .vstpreset file; the values it ends with are printed. */
+    int state (const Options& options)
+    {
+        juce::String error;
+        auto instance = BundleHost::load (bundleFor (options), 44100.0, 512, error);
+
+        if (instance == nullptr)
+            return fail (error);
+
+        if (! options.load.empty())
+        {
+            const auto file = options.file (options.load);
+            juce::MemoryBlock bytes;
+
+            if (! file.loadFileAsData (bytes))
+                return fail ("cannot read " + file.getFullPathName());
+
+            if (file.hasFileExtension ("vstpreset"))
+            {
+                if (! loadVstPreset (*instance, bytes))
+                    return fail ("the plug-in refused the preset " + file.getFullPathName());
+            }
+            else
+            {
+                instance->setStateInformation (bytes.getData(), (int) bytes.getSize());
+            }
+        }
+
+        if (! BundleHost::setAllFromText (*instance, options.rawValues(), error))
+            return fail (error);
+
+        if (! options.save.empty())
+        {
+            const auto file = options.file (options.save);
+            juce::MemoryBlock bytes;
+            instance->getStateInformation (bytes);
+
+            if (! file.replaceWithData (bytes.getData(), bytes.getSize()))
+                return fail ("cannot write " + file.getFullPathName());
+        }
+
+        printValues (*instance);
+        return 0;
+    }
+
     int grabWindow (const Options& options)
     {
         juce::String error;
@@ -231,6 +303,13 @@ int main (int argc, char* argv[])
         ->check (CLI::Validator (takesIdEqualsValue, "ID=VALUE"));
     windowVerb->add_option ("--bundle", options.bundle, "the VST3 bundle (default: the build's)");
 
+    auto* stateVerb = app.add_subcommand ("state", "the plug-in's state as a DAW keeps it: saved, loaded, its values printed");
+    stateVerb->add_option ("--load", options.load, "a saved state, or a .vstpreset file, to load first");
+    stateVerb->add_option ("--set", options.sets, "a parameter's value, ID=VALUE, set after loading")
+        ->check (CLI::Validator (takesIdEqualsValue, "ID=VALUE"));
+    stateVerb->add_option ("--save", options.save, "where to write the state the plug-in then gives");
+    stateVerb->add_option ("--bundle", options.bundle, "the VST3 bundle (default: the build's)");
+
     auto* checkVerb = app.add_subcommand ("check", "judges a render a DAW made through the plug-in");
     checkVerb->add_option ("--input", options.input, "the dry input")->required();
     checkVerb->add_option ("--rendered", options.rendered, "the render")->required();
@@ -257,6 +336,9 @@ int main (int argc, char* argv[])
 
     if (checkVerb->parsed())
         return check (options);
+
+    if (stateVerb->parsed())
+        return state (options);
 
     return grabWindow (options);
 }
