@@ -2,7 +2,7 @@
 # and no more: building and running the plug-in needs far less than testing it.
 BUILD ?= build
 
-.PHONY: all deps test-deps build build-tests build-all demo test unit bench stations sanitize format install uninstall clean
+.PHONY: all deps test-deps build build-tests build-all demo test unit bench stations sanitize format install uninstall clean windows windows-test
 
 all: build
 
@@ -61,3 +61,12 @@ clean:
 # AddressSanitizer + UndefinedBehaviorSanitizer tests, a bounded fuzz run, ThreadSanitizer concurrency test.
 sanitize: test-deps
 	bash scripts/sanitize all
+
+# The plug-in for Windows, cross-built here: the VST3, the standalone app, the renderer, the
+# installer and a zip, into build-windows/package.
+windows:
+	bash scripts/windows build-windows
+
+# The Windows build proven under Wine against the Linux build (CI: needs ../shared's VST 3 SDK).
+windows-test: windows build-tests
+	bash scripts/windows-test build-windows "$(BUILD)"
