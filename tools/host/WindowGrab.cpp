@@ -5,10 +5,10 @@
 #include "RealTimeFeed.h"
 
 #if JUCE_WINDOWS
-    #include <windows.h>
+#include <windows.h>
 #else
-    #include <X11/Xlib.h>
-    #include <X11/Xutil.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #endif
 
 #include <iostream>
@@ -68,9 +68,9 @@ namespace
             for (int x = 0; x < width; ++x)
             {
                 const auto pixel = pixels[(size_t) (y * width + x)];
-                image.setPixelAt (x, y,
-                                  juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff),
-                                                (juce::uint8) (pixel & 0xff)));
+                image.setPixelAt (
+                    x, y,
+                    juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff)));
             }
 
         return image;

@@ -12,8 +12,8 @@
 #include <iostream>
 
 #if JUCE_WINDOWS
-    #include <fcntl.h>
-    #include <io.h>
+#include <fcntl.h>
+#include <io.h>
 #endif
 
 namespace
