@@ -54,6 +54,23 @@ validate () {
 }
 validate "$(winepath -w "$win_bundle")" "build"
 
+echo "== the plug-in as a VST3 host sees it, and the renderer's options"
+wine_run "$win_host" info | sed 1d > info-windows.txt
+"$lin_host" info | sed 1d > info-linux.txt
+if [ -s info-linux.txt ] && diff -q info-windows.txt info-linux.txt > /dev/null; then
+  ok "identity, buses and parameters (their host IDs included) as on Linux: $(sed -n 's/^name: *//p' info-windows.txt), $(grep -c '^ *[0-9]' info-windows.txt) parameters"
+else
+  fail "identity or parameters differ: $(diff info-windows.txt info-linux.txt | tr '\n' ' ')"
+fi
+# The one option whose help differs is --bundle: where the plug-in is installed.
+wine_run "$win_render" render --help | grep -v -- '--bundle' > help-windows.txt
+"$lin_render" render --help | grep -v -- '--bundle' > help-linux.txt
+if [ -s help-linux.txt ] && diff -q <(sed 's/\.exe//' help-windows.txt) help-linux.txt > /dev/null; then
+  ok "the renderer takes the same options, described the same way"
+else
+  fail "the renderer's options differ: $(diff <(sed 's/\.exe//' help-windows.txt) help-linux.txt | tr '\n' ' ')"
+fi
+
 echo "== renders: the Windows bundle under Wine against the Linux bundle (32-bit float, bound $bound_db dBFS)"
 render_row () {
   local name="$1" difference
@@ -79,6 +96,9 @@ render_row "lo-fi 5, mix 75, 48 kHz" --station POACHER --set lofi=5 --set mix=75
 # Auto-scan pauses on a station for a random 1 to 4 s; the render ends 1 s after the sweep from
 # 0.5 first locks (on POACHER), before any pause can end, so both sides play the same dial path.
 render_row "auto-scan at 100 %" --set autoScan=on --set scanRate=100 --seconds 1.1
+for block in 1 7 4096; do
+  render_row "dial tour, blocks of $block" --automate dial=0:0.05,2:0.95 --block "$block" --seconds 2
+done
 
 echo "== state chunks and .vstpreset files across the two builds"
 wine_run "$win_host" state --set dial=0.31 --set static=12 --set lofi=77 --set autoScan=on --set scanRate=64 --set mix=35 \
@@ -96,6 +116,24 @@ if [ -s lin-saved.txt ] && diff -q lin-saved.txt win-loaded.txt > /dev/null; the
 else
   fail "a state saved on Linux loads on Windows: $(diff lin-saved.txt win-loaded.txt | tr '\n' ' ')"
 fi
+# Hostile chunks: each build keeps what it keeps of them, and both keep the same.
+head -c 4096 /dev/urandom > random.state
+head -c 100 lin.state > truncated.state
+: > empty.state
+sed 's/dial/dull/g' lin.state > renamed.state
+printf '<?xml version="1.0"?><ScannerState dial="1e308" static="nan" mix="-5"/>' > wild.state
+hostile_checked=0
+for chunk in random truncated empty renamed wild; do
+  wine_run "$win_host" state --load "$chunk.state" > "windows-$chunk.txt"
+  windows_code=$?
+  "$lin_host" state --load "$chunk.state" > "linux-$chunk.txt" 2>&1
+  if [ "$windows_code" -eq 0 ] && [ -s "linux-$chunk.txt" ] && diff -q "windows-$chunk.txt" "linux-$chunk.txt" > /dev/null; then
+    hostile_checked=$((hostile_checked + 1))
+  else
+    fail "hostile chunk $chunk: Windows (exit $windows_code) and Linux end differently: $(diff "windows-$chunk.txt" "linux-$chunk.txt" | tr '\n' ' ')"
+  fi
+done
+ok "$hostile_checked hostile chunks (random, truncated, empty, renamed, wild values): Windows keeps what Linux keeps, no crash"
 presets_checked=0
 for linux_preset in "$linux_build/presets/VST3/"*.vstpreset; do
   name="$(basename "$linux_preset")"
