@@ -7,6 +7,7 @@
 #include "BundleHost.h"
 #include "RateConverter.h"
 #include "RenderCheck.h"
+#include "Renderer.h"
 #include "WindowGrab.h"
 #include "engine/StationTable.h"
 
@@ -201,24 +202,6 @@ namespace
             std::cout << BundleHost::keyOf (*parameter) << "=" << parameter->getCurrentValueAsText() << "\n";
     }
 
-    /** A .vstpreset file's contents given to the plug-in as a VST3 host gives them. */
-    bool loadVstPreset (juce::AudioPluginInstance& instance, const juce::MemoryBlock& bytes)
-    {
-        struct PresetLoader : juce::ExtensionsVisitor
-        {
-            explicit PresetLoader (const juce::MemoryBlock& b) : preset (b) {}
-
-            void visitVST3Client (const VST3Client& client) override { loaded = client.setPreset (preset); }
-
-            const juce::MemoryBlock& preset;
-            bool loaded = false;
-        };
-
-        PresetLoader loader (bytes);
-        instance.getExtensions (loader);
-        return loader.loaded;
-    }
-
     /** The plug-in's state as a DAW keeps it in a project: saved after --set, or loaded from a
         saved chunk or a .vstpreset file; the values it ends with are printed. */
     int state (const Options& options)
@@ -239,8 +222,8 @@ namespace
 
             if (file.hasFileExtension ("vstpreset"))
             {
-                if (! loadVstPreset (*instance, bytes))
-                    return fail ("the plug-in refused the preset " + file.getFullPathName());
+                if (! Renderer::loadPreset (*instance, bytes, error))
+                    return fail (error + ": " + file.getFullPathName());
             }
             else
             {
