@@ -26,6 +26,7 @@ OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\${COMPANY}\${PRODUCT}"
 ShowInstDetails show
 ShowUninstDetails show
+BrandingText "Halvessa"
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey "ProductName" "${PRODUCT}"
