@@ -45,7 +45,15 @@ start_ardour_gui () {
 CONFIG
   ardour -n -a "$session/scanner.ardour" > "$work/ardour.log" 2>&1 &
   ardour_pid=$!
-  main=$(timeout 60 xdotool search --sync --name "^scanner - Ardour" | head -n 1) || fail "Ardour's window did not appear"
+  main=""
+  local deadline=$((SECONDS + 60))
+  # A window that closes while xdotool walks the window tree (Ardour's splash screen) ends the
+  # search with an X error: the search is simply made again.
+  while [ -z "$main" ] && [ $SECONDS -lt $deadline ]; do
+    main=$(xdotool search --name "^scanner - Ardour" 2> /dev/null | head -n 1 || true)
+    [ -n "$main" ] || sleep 0.2
+  done
+  [ -n "$main" ] || fail "Ardour's window did not appear"
   sleep 3
 }
 
