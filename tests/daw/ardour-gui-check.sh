@@ -215,11 +215,16 @@ type_into_static () {
     [ "$attempt" -le 3 ] || fail "three double-clicks on STATIC's box did not keep it open for typing"
     xdotool mousemove $((left + controls_staticAmt_valueBox_x + controls_staticAmt_valueBox_width / 2)) \
       $((top + controls_staticAmt_valueBox_y + controls_staticAmt_valueBox_height / 2)) click --repeat 2 --delay 80 1
-    box_opens && sleep 0.3 && box_opens && break
-    echo "  the box did not stay open (attempt $attempt)"
+    if box_opens && sleep 0.3 && box_opens; then
+      xdotool type --delay 50 "$text"
+      # Still open, the box holds what was typed; closed meanwhile, the keys went to the host.
+      box_opens && break
+      echo "  the box closed while the text was typed (attempt $attempt)"
+    else
+      echo "  the box did not stay open (attempt $attempt)"
+    fi
     sleep 1
   done
-  xdotool type --delay 50 "$text"
   xdotool key Return
   sleep 1
   after "typing \"$text\" and Return into STATIC's box"
