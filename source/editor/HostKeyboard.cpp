@@ -217,6 +217,22 @@ namespace
 
         return false;
     }
+
+    /** Whether no window of the user's holds the keyboard: none, the pointer's root, or a window
+        that is not on screen. A window manager parks the keyboard on an unmapped window of its
+        own when the focused window lets go of it (openbox does as a value box closes). */
+    bool isParked (::Display* display, ::Window focus)
+    {
+        if (focus == None || focus == PointerRoot)
+            return true;
+
+        auto* x = juce::X11Symbols::getInstance();
+        XWindowAttributes attributes {};
+        auto onScreen = false;
+        withErrorsTrapped (
+            display, [&] { onScreen = x->xGetWindowAttributes (display, focus, &attributes) != 0 && attributes.map_state == IsViewable; });
+        return ! onScreen;
+    }
 } // namespace
 
 bool HostKeyboard::focusIsOutside (juce::Component& editor, juce::uint64& focus)
@@ -268,14 +284,18 @@ void HostKeyboard::returnFocus (juce::Component& editor, juce::uint64 focus)
     juce::uint64 now = 0;
     const auto window = windowOf (editor);
 
-    // Only a keyboard the editor still holds is given back: one the user or the host has
-    // moved elsewhere meanwhile stays where it went.
-    if (window == 0 || focusIsOutside (editor, now))
+    if (window == 0)
         return;
 
+    const auto outside = focusIsOutside (editor, now);
     juce::XWindowSystemUtilities::ScopedXLock xLock;
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     auto* x = juce::X11Symbols::getInstance();
+
+    // Only a keyboard the editor still holds, or one the window manager parked as the editor let
+    // go of it, is given back: one the user or the host has moved elsewhere stays where it went.
+    if (outside && ! isParked (display, (::Window) now))
+        return;
 
     const auto backTo = [&] (::Window target) { x->xSetInputFocus (display, target, RevertToPointerRoot, CurrentTime); };
 
