@@ -62,9 +62,9 @@ if [ -s info-linux.txt ] && diff -q info-windows.txt info-linux.txt > /dev/null;
 else
   fail "identity or parameters differ: $(diff info-windows.txt info-linux.txt | tr '\n' ' ')"
 fi
-# The one option whose help differs is --bundle: where the plug-in is installed.
-wine_run "$win_render" render --help | grep -v -- '--bundle' > help-windows.txt
-"$lin_render" render --help | grep -v -- '--bundle' > help-linux.txt
+# Two options' help differs: --bundle (where the plug-in is installed) and --input (no MP3 on Windows).
+wine_run "$win_render" render --help | grep -v -e '--bundle' -e '--input' > help-windows.txt
+"$lin_render" render --help | grep -v -e '--bundle' -e '--input' > help-linux.txt
 if [ -s help-linux.txt ] && diff -q <(sed 's/\.exe//' help-windows.txt) help-linux.txt > /dev/null; then
   ok "the renderer takes the same options, described the same way"
 else
@@ -151,6 +151,7 @@ done
 
 echo "== the renderer under Wine: the README's examples, its output, its refusals"
 sox -n -r 44100 -c 2 line.wav synth 3 sine 220 sine 330 gain -12
+sox line.wav line.mp3
 mkdir -p songs
 for k in 1 2 3; do sox -n -r 48000 -c 2 "songs/song$k.wav" synth 2 pinknoise gain -18; done
 if wine_run "$win_render" --input line.wav --output line-radio.wav --station POACHER --set static=20 > example.txt \
@@ -216,8 +217,9 @@ done << 'EOF'
 --input absent.wav --output out.wav|1|\absent.wav does not exist
 --input empty.wav --output out.wav|1|empty.wav is empty
 --input text.wav --output out.wav|1|is not audio the renderer reads
+--input line.mp3 --output out.wav|1|is not audio the renderer reads: it takes WAV, AIFF, FLAC or Ogg Vorbis
 EOF
-ok "$refusals refusals: each with its exit code and its message (paths in Windows form), no file written"
+ok "$refusals refusals: each with its exit code and its message (paths in Windows form; an MP3 is refused as what the Windows build does not read), no file written"
 
 echo "== the editor under Wine on Xvfb, beside the Linux editor in the same state"
 settings=(--set dial=0.58 --set static=0 --set lofi=50)

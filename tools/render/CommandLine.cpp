@@ -123,18 +123,21 @@ namespace
     }
 
     // Where the plug-in is installed, for the help: the user's folder on Linux, the folder
-    // every Windows host scans.
+    // every Windows host scans; and what it reads (the Windows build reads no MP3).
 #if JUCE_WINDOWS
     constexpr const char* bundleHelp =
         "the VST3 bundle to load (default: the build's, or the one installed in C:\\Program Files\\Common Files\\VST3)";
+    constexpr const char* inputHelp = "audio to render (WAV, AIFF, FLAC, Ogg), a folder of it, or - for WAV or FLAC on standard input; "
+                                      "repeat for a batch (default: the built-in demo loop)";
 #else
     constexpr const char* bundleHelp = "the VST3 bundle to load (default: the build's, or the one installed in ~/.vst3)";
+    constexpr const char* inputHelp =
+        "audio to render (WAV, AIFF, FLAC, Ogg, MP3), a folder of it, or - for WAV or FLAC on standard input; "
+        "repeat for a batch (default: the built-in demo loop)";
 #endif
 
     const OptionInfo optionTable[] = {
-        { "--input", "FILE|DIR|-", "render",
-          "audio to render (WAV, AIFF, FLAC, Ogg, MP3), a folder of it, or - for WAV or FLAC on standard input; repeat for a batch "
-          "(default: the built-in demo loop)",
+        { "--input", "FILE|DIR|-", "render", inputHelp,
           [] (Options& o, const juce::String& text, juce::String&)
           {
               o.inputs.add (fileFrom (text));
