@@ -24,6 +24,9 @@ fail () {
 }
 # Wine's programs end their lines with CR LF.
 wine_run () { wine "$@" < /dev/null 2>&1 | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+# The developer host of each build.
+windows_host () { wine_run "$win_host" "$@"; }
+linux_host () { "$lin_host" "$@"; }
 
 # Two compilers and two maths libraries (GCC with glibc, MinGW-w64's GCC with the Windows C
 # runtime) round the last bit of a float differently now and then; the engine's state carries
@@ -55,8 +58,8 @@ validate () {
 validate "$(winepath -w "$win_bundle")" "build"
 
 echo "== the plug-in as a VST3 host sees it, and the renderer's options"
-wine_run "$win_host" info | sed 1d > info-windows.txt
-"$lin_host" info | sed 1d > info-linux.txt
+windows_host info | sed 1d > info-windows.txt
+linux_host info | sed 1d > info-linux.txt
 if [ -s info-linux.txt ] && diff -q info-windows.txt info-linux.txt > /dev/null; then
   ok "identity, buses and parameters (their host IDs included) as on Linux: $(sed -n 's/^name: *//p' info-windows.txt), $(grep -c '^ *[0-9]' info-windows.txt) parameters"
 else
@@ -101,21 +104,22 @@ for block in 1 7 4096; do
 done
 
 echo "== state chunks and .vstpreset files across the two builds"
-wine_run "$win_host" state --set dial=0.31 --set static=12 --set lofi=77 --set autoScan=on --set scanRate=64 --set mix=35 \
-  --save win.state > win-saved.txt
-"$lin_host" state --load win.state > lin-loaded.txt
-if [ -s win-saved.txt ] && diff -q win-saved.txt lin-loaded.txt > /dev/null; then
-  ok "a state saved on Windows loads on Linux: $(tr '\n' ' ' < lin-loaded.txt)"
-else
-  fail "a state saved on Windows loads on Linux: $(diff win-saved.txt lin-loaded.txt | tr '\n' ' ')"
-fi
-"$lin_host" state --set dial=0.87 --set static=3 --set signal=91 --set lofi=0 --set mix=64 --save lin.state > lin-saved.txt
-wine_run "$win_host" state --load lin.state > win-loaded.txt
-if [ -s lin-saved.txt ] && diff -q lin-saved.txt win-loaded.txt > /dev/null; then
-  ok "a state saved on Linux loads on Windows: $(tr '\n' ' ' < win-loaded.txt)"
-else
-  fail "a state saved on Linux loads on Windows: $(diff lin-saved.txt win-loaded.txt | tr '\n' ' ')"
-fi
+# A state one build saves after SETTINGS, loaded by the other: both print the same values.
+cross_load () {
+  local saver="$1" loader="$2" chunk="$3" what="$4"
+  shift 4
+  "$saver" state "$@" --save "$chunk" > saved.txt
+  "$loader" state --load "$chunk" > loaded.txt
+  if [ -s saved.txt ] && diff -q saved.txt loaded.txt > /dev/null; then
+    ok "$what: $(tr '\n' ' ' < loaded.txt)"
+  else
+    fail "$what: $(diff saved.txt loaded.txt | tr '\n' ' ')"
+  fi
+}
+cross_load windows_host linux_host win.state "a state saved on Windows loads on Linux" \
+  --set dial=0.31 --set static=12 --set lofi=77 --set autoScan=on --set scanRate=64 --set mix=35
+cross_load linux_host windows_host lin.state "a state saved on Linux loads on Windows" \
+  --set dial=0.87 --set static=3 --set signal=91 --set lofi=0 --set mix=64
 # Hostile chunks: each build keeps what it keeps of them, and both keep the same.
 head -c 4096 /dev/urandom > random.state
 head -c 100 lin.state > truncated.state
@@ -124,9 +128,9 @@ sed 's/dial/dull/g' lin.state > renamed.state
 printf '<?xml version="1.0"?><ScannerState dial="1e308" static="nan" mix="-5"/>' > wild.state
 hostile_checked=0
 for chunk in random truncated empty renamed wild; do
-  wine_run "$win_host" state --load "$chunk.state" > "windows-$chunk.txt"
+  windows_host state --load "$chunk.state" > "windows-$chunk.txt"
   windows_code=$?
-  "$lin_host" state --load "$chunk.state" > "linux-$chunk.txt" 2>&1
+  linux_host state --load "$chunk.state" > "linux-$chunk.txt" 2>&1
   if [ "$windows_code" -eq 0 ] && [ -s "linux-$chunk.txt" ] && diff -q "windows-$chunk.txt" "linux-$chunk.txt" > /dev/null; then
     hostile_checked=$((hostile_checked + 1))
   else
@@ -138,9 +142,9 @@ presets_checked=0
 for linux_preset in "$linux_build/presets/VST3/"*.vstpreset; do
   name="$(basename "$linux_preset")"
   windows_preset="$windows_build/build/presets/VST3/$name"
-  "$lin_host" state --load "$linux_preset" > expected.txt
-  "$lin_host" state --load "$windows_preset" > linux-reads-windows.txt
-  wine_run "$win_host" state --load "$linux_preset" > windows-reads-linux.txt
+  linux_host state --load "$linux_preset" > expected.txt
+  linux_host state --load "$windows_preset" > linux-reads-windows.txt
+  windows_host state --load "$linux_preset" > windows-reads-linux.txt
   if [ -s expected.txt ] && diff -q expected.txt linux-reads-windows.txt > /dev/null && diff -q expected.txt windows-reads-linux.txt > /dev/null; then
     presets_checked=$((presets_checked + 1))
   else

@@ -33,6 +33,24 @@ namespace
         return true;
     }
 
+    /** An RGB picture from packed 0xRRGGBB pixels, as GDI and Xlib both give them. */
+    template <typename PixelAt>
+    juce::Image pictureOf (int width, int height, PixelAt&& pixelAt)
+    {
+        juce::Image image (juce::Image::RGB, width, height, false);
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto pixel = (juce::uint32) pixelAt (x, y);
+                image.setPixelAt (
+                    x, y,
+                    juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff)));
+            }
+
+        return image;
+    }
+
 #if JUCE_WINDOWS
     /** The screen's pixels through GDI (under Wine, what Wine's display shows). */
     juce::Image grabScreen (juce::Rectangle<int> area)
@@ -62,18 +80,7 @@ namespace
         if (! copied || rows != height)
             return {};
 
-        juce::Image image (juce::Image::RGB, width, height, false);
-
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const auto pixel = pixels[(size_t) (y * width + x)];
-                image.setPixelAt (
-                    x, y,
-                    juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff)));
-            }
-
-        return image;
+        return pictureOf (width, height, [&] (int x, int y) { return pixels[(size_t) (y * width + x)]; });
     }
 #else
     int lenientXErrorHandler (Display*, XErrorEvent*)
@@ -94,17 +101,7 @@ namespace
 
         if (ximage != nullptr)
         {
-            image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-
-            for (int y = 0; y < area.getHeight(); ++y)
-                for (int x = 0; x < area.getWidth(); ++x)
-                {
-                    const auto pixel = XGetPixel (ximage, x, y);
-                    image.setPixelAt (x, y,
-                                      juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff),
-                                                    (juce::uint8) (pixel & 0xff)));
-                }
-
+            image = pictureOf (area.getWidth(), area.getHeight(), [&] (int x, int y) { return XGetPixel (ximage, x, y); });
             XDestroyImage (ximage);
         }
 

@@ -22,24 +22,26 @@ namespace
     {
         return hosted.getNumSteps() == 2;
     }
+
+    /** What the framework's hosting opens for a bundle: the bundle itself, or on Windows the
+        module inside it (a module given directly is taken as it is). */
+    juce::File moduleFile (const juce::File& bundle)
+    {
+#if JUCE_WINDOWS
+        // The framework's VST3 hosting on Windows opens the module itself, not the bundle folder
+        // around it, which Windows hosts scan.
+        const auto module = bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName());
+
+        if (bundle.isDirectory() && module.existsAsFile())
+            return module;
+#endif
+        return bundle;
+    }
 } // namespace
 
 juce::File BundleHost::defaultBundle()
 {
     return juce::File (SCANNER_VST3_BUNDLE);
-}
-
-juce::File BundleHost::moduleFile (const juce::File& bundle)
-{
-#if JUCE_WINDOWS
-    // The framework's VST3 hosting on Windows opens the module itself, not the bundle folder
-    // around it, which Windows hosts scan.
-    const auto module = bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName());
-
-    if (bundle.isDirectory() && module.existsAsFile())
-        return module;
-#endif
-    return bundle;
 }
 
 std::optional<juce::PluginDescription> BundleHost::describe (const juce::File& bundle)

@@ -14,10 +14,6 @@ public:
     /** The bundle the build produced, as configured by CMake. */
     static juce::File defaultBundle();
 
-    /** What the framework's hosting opens for a bundle: the bundle itself, or on Windows the
-        module inside it (a module given directly is taken as it is). */
-    static juce::File moduleFile (const juce::File& bundle);
-
     /** Finds the plug-in inside a bundle; empty when the bundle holds none. */
     static std::optional<juce::PluginDescription> describe (const juce::File& bundle);
 

@@ -8,6 +8,13 @@
 
 namespace
 {
+#ifdef _WIN32
+    // libsndfile is built for Windows without its MP3 libraries.
+    constexpr const char* formatsRead = "WAV, AIFF, FLAC or Ogg Vorbis";
+#else
+    constexpr const char* formatsRead = "WAV, AIFF, FLAC, Ogg Vorbis or MP3";
+#endif
+
     std::unique_ptr<AudioDecoder> refuse (const juce::String& name, const juce::String& why, juce::String& error)
     {
         error = name + " " + why;
@@ -89,7 +96,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open (const juce::File& source, juce
     decoder->file = sf_open (name.toRawUTF8(), SFM_READ, &info);
 
     if (decoder->file == nullptr)
-        return refuse (name, juce::String ("is not audio the renderer reads: it takes ") + acceptedFormats, error);
+        return refuse (name, juce::String ("is not audio the renderer reads: it takes ") + formatsRead, error);
 
     decoder->numChannels = info.channels;
     decoder->sampleRate = info.samplerate;

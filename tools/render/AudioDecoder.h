@@ -7,13 +7,6 @@
 class StandardInput;
 struct sf_private_tag;
 
-#ifdef _WIN32
-// libsndfile is built for Windows without its MP3 libraries.
-inline constexpr const char* audioFormatsRead = "WAV, AIFF, FLAC or Ogg Vorbis";
-#else
-inline constexpr const char* audioFormatsRead = "WAV, AIFF, FLAC, Ogg Vorbis or MP3";
-#endif
-
 /** Reads a user's audio, block by block, through libsndfile: WAV (RF64 too), AIFF, FLAC,
     Ogg Vorbis and (not on Windows) MP3 from a file, WAV or FLAC from standard input. A WAV header that lies
     (about its channels, rate, frame size or sizes) is refused with what it claims; one whose
@@ -22,7 +15,6 @@ class AudioDecoder
 {
 public:
     static constexpr int mostChannels = 64;
-    static constexpr const char* acceptedFormats = audioFormatsRead;
 
     /** Empty when a channel count and a rate are ones the renderer takes; else what is wrong. */
     static juce::String checkShape (int numChannels, double sampleRate);
