@@ -67,6 +67,6 @@ sanitize: test-deps
 windows:
 	bash scripts/windows build-windows
 
-# The Windows build proven under Wine against the Linux build (CI: needs ../shared's VST 3 SDK).
+# The Windows build proven under Wine against the Linux build (its validator is built from Debian's vst3sdk source package).
 windows-test: windows build-tests
 	bash scripts/windows-test build-windows "$(BUILD)"

@@ -1,95 +1,22 @@
 #include "RawParameters.h"
+#include "allocations/AllocationCounter.h"
 #include "processor/ScannerProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
 
-// Every way a thread can take memory from the heap ends in glibc's allocator: operator new
-// through malloc, the framework's HeapBlock through malloc, calloc and realloc, aligned
-// allocations through memalign. Replacing those entry points (and passing each call on to
-// glibc's own) counts them all, whichever library makes the call. Only the thread that
-// turned counting on is counted: the audio thread, here the test's own.
-extern "C"
-{
-    void* __libc_malloc (std::size_t);
-    void* __libc_calloc (std::size_t, std::size_t);
-    void* __libc_realloc (void*, std::size_t);
-    void* __libc_memalign (std::size_t, std::size_t);
-}
-
 namespace
 {
-    thread_local bool countingThisThread = false;
     void* volatile sink = nullptr; // keeps the compiler from leaving out a new/delete pair
-    thread_local int allocationsOnThisThread = 0;
 
-    void noteAllocation() noexcept
-    {
-        if (countingThisThread)
-            ++allocationsOnThisThread;
-    }
-
-    /** How many heap allocations `work` makes on the calling thread. */
-    int allocationsMadeBy (const std::function<void()>& work)
-    {
-        allocationsOnThisThread = 0;
-        countingThisThread = true;
-        work();
-        countingThisThread = false;
-        return allocationsOnThisThread;
-    }
+    using AllocationCounter::allocationsMadeBy;
 } // namespace
-
-extern "C"
-{
-    void* malloc (std::size_t size)
-    {
-        noteAllocation();
-        return __libc_malloc (size);
-    }
-
-    void* calloc (std::size_t count, std::size_t size)
-    {
-        noteAllocation();
-        return __libc_calloc (count, size);
-    }
-
-    void* realloc (void* p, std::size_t size)
-    {
-        noteAllocation();
-        return __libc_realloc (p, size);
-    }
-
-    void* memalign (std::size_t alignment, std::size_t size)
-    {
-        noteAllocation();
-        return __libc_memalign (alignment, size);
-    }
-
-    void* aligned_alloc (std::size_t alignment, std::size_t size)
-    {
-        noteAllocation();
-        return __libc_memalign (alignment, size);
-    }
-
-    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
-    {
-        noteAllocation();
-
-        if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
-            return EINVAL;
-
-        *result = __libc_memalign (alignment, size);
-        return *result != nullptr || size == 0 ? 0 : ENOMEM;
-    }
-}
 
 TEST (RealTimeSafety, theCounterSeesEveryAllocationPathTheAudioThreadCouldTake)
 {
