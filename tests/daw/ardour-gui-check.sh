@@ -142,9 +142,23 @@ space_rolls_the_transport () {
   [ "${changed%%.*}" -gt 100 ]
 }
 
+# Whose window holds the keyboard, when the space bar reached no one: its geometry, map state,
+# class and owner, and its parents up to the root.
+describe_focus () {
+  local focus
+  focus="$(xdotool getwindowfocus -f 2> /dev/null || true)"
+  echo "  the keyboard is on window $focus:"
+  xwininfo -id "$focus" -tree 2> /dev/null | sed -n '/Parent window id/p; /Root window id/p' | sed 's/^/    /'
+  xwininfo -id "$focus" 2> /dev/null | grep -E 'Map State|Class|Width|Height|upper-left' | sed 's/^/    /'
+  xprop -id "$focus" 2> /dev/null | grep -E '^(WM_NAME|WM_CLASS|_NET_WM_PID|WM_CLIENT_LEADER|_NET_WM_NAME)' | sed 's/^/    /'
+}
+
 after () {
   echo "after $1:"
-  space_rolls_the_transport || fail "after $1, the space bar did not reach Ardour's transport"
+  space_rolls_the_transport || {
+    describe_focus
+    fail "after $1, the space bar did not reach Ardour's transport"
+  }
 }
 
 echo "window: $(xdotool getwindowname "$window"), ${WIDTH} x ${HEIGHT}"

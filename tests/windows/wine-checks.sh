@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build proven under Wine against the Linux build: Steinberg's validator, renders
 # compared sample by sample, state chunks and presets loaded across, the renderer's own rows,
-# the editor's picture and the installer's round trip. Each check prints "ok" or "FAIL" and what
+# the editor's picture, the conformance suite and the installer's round trip. Each check prints "ok" or "FAIL" and what
 # it measured; the script fails when any check fails.
 # Usage: tests/windows/wine-checks.sh WINDOWS_BUILD LINUX_BUILD VALIDATOR_EXE WORK_FOLDER
 # (WINEPREFIX and the rest from scripts/wine-environment)
@@ -246,6 +246,17 @@ if grep -q "^window 700 x 520" window.txt && [ -s editor-linux.png ]; then
   fi
 else
   fail "editor: $(cat window.txt)"
+fi
+
+echo "== the conformance suite under Wine on Xvfb: the Windows bundle driven as hosts drive it"
+win_conformance="$windows_build/build/tests/conformance/ScannerConformanceTests.exe"
+xvfb-run -a -s "-screen 0 1024x768x24" wine "$win_conformance" --gtest_brief=1 < /dev/null 2>&1 \
+  | tr -d '\r' | grep -v "^X connection" > conformance.txt
+conformance_status=${PIPESTATUS[0]}
+if [ "$conformance_status" -eq 0 ] && grep -q '^\[  PASSED  \]' conformance.txt; then
+  ok "conformance: $(grep -m1 '^framework:' conformance.txt), $(grep '^\[  PASSED  \]' conformance.txt)"
+else
+  fail "conformance (exit $conformance_status): $(grep -E '^\[  FAILED  \]|Failure' conformance.txt | head -n 10 | tr '\n' ' ') (see $work/conformance.txt)"
 fi
 
 echo "== the installer, silent, under Wine"
