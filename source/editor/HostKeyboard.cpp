@@ -145,6 +145,16 @@ void HostKeyboard::editorHidden (juce::Label*, juce::TextEditor&)
         });
 }
 
+namespace
+{
+    // The framework can give its window the keyboard once more as the closed box's last pieces
+    // go, after the keyboard was handed back (seen with openbox under load: the keyboard then sat
+    // on the editor's own window, which listens for no keys, and the space bar reached no one).
+    // For a second and a half after a box closes, a keyboard found there again goes back.
+    constexpr int checkIntervalMs = 50;
+    constexpr int checksAfterTyping = 30;
+} // namespace
+
 void HostKeyboard::handBackTheKeyboard()
 {
     listenForKeys (editor, false);
@@ -152,6 +162,20 @@ void HostKeyboard::handBackTheKeyboard()
     if (editor.hasKeyboardFocus (true))
         juce::Component::unfocusAllComponents();
 
+    returnFocus (editor, focusBeforeClick);
+    checksLeft = checksAfterTyping;
+    startTimer (checkIntervalMs);
+}
+
+void HostKeyboard::timerCallback()
+{
+    if (typing || --checksLeft < 0)
+    {
+        stopTimer();
+        return;
+    }
+
+    // Gives back only a keyboard the editor holds or the window manager parked.
     returnFocus (editor, focusBeforeClick);
 }
 

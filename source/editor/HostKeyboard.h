@@ -15,7 +15,10 @@
 
     Made by the editor only when it runs inside a host; the standalone app keeps the framework's
     keyboard behaviour in its own window. */
-class HostKeyboard : private juce::ComponentListener, private juce::Label::Listener, private juce::MouseListener
+class HostKeyboard : private juce::ComponentListener,
+                     private juce::Label::Listener,
+                     private juce::MouseListener,
+                     private juce::Timer
 {
 public:
     /** `editor` and everything in it stop taking focus; `knobs` are the sliders whose value
@@ -36,6 +39,7 @@ private:
     void watchValueBox (juce::Slider&);
     bool isValueBox (const juce::Component*) const;
     void handBackTheKeyboard();
+    void timerCallback() override;
 
     void componentChildrenChanged (juce::Component&) override;
     void componentParentHierarchyChanged (juce::Component&) override;
@@ -55,6 +59,7 @@ private:
     juce::Component& editor;
     std::vector<juce::Slider*> knobs;
     bool typing = false;
+    int checksLeft = 0; // after a box closed: how many more times the keyboard is looked for
     juce::uint64 focusBeforeClick = 1; // the native window that had the keyboard (1: the pointer's)
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (HostKeyboard)
