@@ -128,15 +128,30 @@ TEST (ThreadSafety, parametersSetFromAnotherThreadWhileTheAudioThreadProcesses)
         {
             juce::Random random (7);
 
+            // As a host's automation and its generic editor do: a value set, and a text read.
             while (running)
             {
-                parameters[random.nextInt (parameters.size())]->setValue (random.nextFloat());
+                auto* parameter = parameters[random.nextInt (parameters.size())];
+                parameter->setValue (random.nextFloat());
+                parameter->getCurrentValueAsText();
                 ++changes;
             }
         });
 
+    // The audio thread processes while the automation thread sets values and the message
+    // thread, as in a host, hands them on to the plug-in's controller side.
     int bad = 0;
-    std::thread audio ([&] { bad = HostedPlugIn::processInput (*instance, 44100.0, 128, 44100 * 3); });
+    std::atomic<bool> audioDone { false };
+    std::thread audio (
+        [&]
+        {
+            bad = HostedPlugIn::processInput (*instance, 44100.0, 128, 44100 * 10);
+            audioDone = true;
+        });
+
+    while (! audioDone)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
     audio.join();
     running = false;
     automation.join();

@@ -19,17 +19,13 @@ TEST (State, savedAndRestoredEqualForRandomValues)
             parameter->setValue (random.nextFloat());
 
         HostedPlugIn::processInput (*instance, 44100.0, 256, 256);
+        const auto saved = HostedPlugIn::texts (*instance);
         juce::MemoryBlock state;
         instance->getStateInformation (state);
         ASSERT_GT (state.getSize(), 0u);
 
-        // The plug-in holds each value on its parameter's own steps: what it shows once its
-        // state is back is what it saved.
-        instance->setStateInformation (state.getData(), (int) state.getSize());
-        const auto saved = HostedPlugIn::texts (*instance);
-
-        // Everything moved away, then the saved state restored: every value, and the state
-        // saved again, as before.
+        // Everything moved away, then the saved state restored: every value as it was, and the
+        // state saved again the same.
         for (auto* parameter : HostedPlugIn::ownParameters (*instance))
             parameter->setValue (1.0f - parameter->getValue());
 
