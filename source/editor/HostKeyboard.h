@@ -15,10 +15,7 @@
 
     Made by the editor only when it runs inside a host; the standalone app keeps the framework's
     keyboard behaviour in its own window. */
-class HostKeyboard : private juce::ComponentListener,
-                     private juce::Label::Listener,
-                     private juce::MouseListener,
-                     private juce::Timer
+class HostKeyboard : private juce::ComponentListener, private juce::Label::Listener, private juce::MouseListener, private juce::Timer
 {
 public:
     /** `editor` and everything in it stop taking focus; `knobs` are the sliders whose value
@@ -59,7 +56,7 @@ private:
     juce::Component& editor;
     std::vector<juce::Slider*> knobs;
     bool typing = false;
-    int checksLeft = 0; // after a box closed: how many more times the keyboard is looked for
+    int checksLeft = 0;                // after a box closed: how many more times the keyboard is looked for
     juce::uint64 focusBeforeClick = 1; // the native window that had the keyboard (1: the pointer's)
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (HostKeyboard)
