@@ -121,7 +121,7 @@ TEST (ThreadSafety, parametersSetFromAnotherThreadWhileTheAudioThreadProcesses)
     HostedPlugIn::prepare (*instance, 44100.0, 128);
     const auto parameters = HostedPlugIn::ownParameters (*instance);
 
-    std::atomic<bool> running { true };
+    std::atomic<bool> running { true }, automationDone { false };
     std::atomic<int> changes { 0 };
     std::thread automation (
         [&]
@@ -136,6 +136,8 @@ TEST (ThreadSafety, parametersSetFromAnotherThreadWhileTheAudioThreadProcesses)
                 parameter->getCurrentValueAsText();
                 ++changes;
             }
+
+            automationDone = true;
         });
 
     // The audio thread processes while the automation thread sets values and the message
@@ -152,8 +154,14 @@ TEST (ThreadSafety, parametersSetFromAnotherThreadWhileTheAudioThreadProcesses)
     while (! audioDone)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
-    audio.join();
+    // The automation thread may be waiting for the message thread (the framework's hosting
+    // reads a text under the message manager's lock): it is let finish before it is joined.
     running = false;
+
+    while (! automationDone)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    audio.join();
     automation.join();
 
     EXPECT_EQ (bad, 0);
