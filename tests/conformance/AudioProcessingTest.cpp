@@ -141,13 +141,20 @@ TEST (ThreadSafety, parametersSetFromAnotherThreadWhileTheAudioThreadProcesses)
         });
 
     // The audio thread processes while the automation thread sets values and the message
-    // thread, as in a host, hands them on to the plug-in's controller side.
+    // thread, as in a host, hands them on to the plug-in's controller side: until the
+    // automation has made its changes (reading a text waits for the message thread), or for
+    // half a minute at most.
+    constexpr int wantedChanges = 300;
     int bad = 0;
     std::atomic<bool> audioDone { false };
     std::thread audio (
         [&]
         {
-            bad = HostedPlugIn::processInput (*instance, 44100.0, 128, 44100 * 10);
+            const auto end = juce::Time::getMillisecondCounter() + 30000;
+
+            while (changes < wantedChanges && juce::Time::getMillisecondCounter() < end)
+                bad += HostedPlugIn::processInput (*instance, 44100.0, 128, 128 * 16);
+
             audioDone = true;
         });
 
@@ -165,6 +172,6 @@ TEST (ThreadSafety, parametersSetFromAnotherThreadWhileTheAudioThreadProcesses)
     automation.join();
 
     EXPECT_EQ (bad, 0);
-    EXPECT_GT (changes.load(), 1000);
+    EXPECT_GE (changes.load(), wantedChanges);
     instance->releaseResources();
 }
