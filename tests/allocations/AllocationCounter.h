@@ -17,4 +17,9 @@ namespace AllocationCounter
 
     /** How many heap allocations `work` makes on the calling thread. */
     int allocationsMadeBy (const std::function<void()>& work);
+
+    // For each platform's allocator hooks: whether the calling thread counts now, and one
+    // allocation of its counted.
+    bool isCountingThisThread() noexcept;
+    void noteAllocation() noexcept;
 } // namespace AllocationCounter

@@ -25,9 +25,7 @@ extern "C"
 
 namespace
 {
-    thread_local bool countingThisThread = false;
     thread_local bool walkingTheStack = false;
-    thread_local int allocationsOnThisThread = 0;
 
     /** The watched module's code, as loaded; empty when no module is watched. */
     std::atomic<std::uintptr_t> codeStart { 0 }, codeEnd { 0 };
@@ -58,8 +56,8 @@ namespace
 
     void noteAllocation() noexcept
     {
-        if (countingThisThread && ! walkingTheStack && madeByTheWatchedModule())
-            ++allocationsOnThisThread;
+        if (AllocationCounter::isCountingThisThread() && ! walkingTheStack && madeByTheWatchedModule())
+            AllocationCounter::noteAllocation();
     }
 
     struct CodeRange
@@ -105,15 +103,6 @@ bool AllocationCounter::watch (const char* moduleFileName)
     codeStart = range.start;
     codeEnd = range.end;
     return true;
-}
-
-int AllocationCounter::allocationsMadeBy (const std::function<void()>& work)
-{
-    allocationsOnThisThread = 0;
-    countingThisThread = true;
-    work();
-    countingThisThread = false;
-    return allocationsOnThisThread;
 }
 
 extern "C"

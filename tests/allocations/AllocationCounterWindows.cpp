@@ -12,14 +12,7 @@
 // runtime) counts every allocation the module makes.
 namespace
 {
-    thread_local bool countingThisThread = false;
-    thread_local int allocationsOnThisThread = 0;
-
-    void noteAllocation() noexcept
-    {
-        if (countingThisThread)
-            ++allocationsOnThisThread;
-    }
+    using AllocationCounter::noteAllocation;
 
     void* __cdecl countingMalloc (size_t size)
     {
@@ -104,13 +97,4 @@ bool AllocationCounter::watch (const char* moduleFileName)
 {
     auto* module = GetModuleHandleA (moduleFileName);
     return module != nullptr && redirectImports (module) > 0;
-}
-
-int AllocationCounter::allocationsMadeBy (const std::function<void()>& work)
-{
-    allocationsOnThisThread = 0;
-    countingThisThread = true;
-    work();
-    countingThisThread = false;
-    return allocationsOnThisThread;
 }
