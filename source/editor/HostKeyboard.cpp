@@ -6,12 +6,29 @@
 
 #include "editor/HostKeyboard.h"
 
+namespace
+{
+    // The framework can give its window the keyboard again after it was handed back, as a closed
+    // box's last pieces go or later (seen with openbox under load: the keyboard then sat on the
+    // editor's own window, which listens for no keys, and the space bar reached no one). For a
+    // second and a half after a box closes the keyboard is looked for often and goes back to the
+    // window that had it; after that, a few times a second, a keyboard the editor's window holds
+    // with no box open goes to the host's window the editor sits in.
+    constexpr int checkIntervalMs = 50;
+    constexpr int checksAfterTyping = 30;
+    constexpr int watchIntervalMs = 200;
+    // A click on a value box holds the keyboard until the box opens (on the button's release,
+    // or on a double-click's second press): the keyboard is left alone meanwhile.
+    constexpr juce::uint32 clickSettleMs = 600;
+} // namespace
+
 HostKeyboard::HostKeyboard (juce::Component& editorToWatch, std::vector<juce::Slider*> knobsToWatch)
     : editor (editorToWatch), knobs (std::move (knobsToWatch))
 {
     takeNoFocus (editor);
     editor.addComponentListener (this);
     editor.addMouseListener (this, true);
+    startTimer (watchIntervalMs);
 
     for (auto* knob : knobs)
     {
@@ -93,6 +110,8 @@ void HostKeyboard::mouseEnter (const juce::MouseEvent&)
 
 void HostKeyboard::mouseDown (const juce::MouseEvent& event)
 {
+    lastMouseDownMs = juce::Time::getMillisecondCounter();
+
     // The framework's window takes the keyboard on every button press, before any component
     // hears of the click: a click that opens no value box gives it straight back. A click on a
     // value box keeps it, since the box opens for typing on this very click (handing it back
@@ -145,16 +164,6 @@ void HostKeyboard::editorHidden (juce::Label*, juce::TextEditor&)
         });
 }
 
-namespace
-{
-    // The framework can give its window the keyboard once more as the closed box's last pieces
-    // go, after the keyboard was handed back (seen with openbox under load: the keyboard then sat
-    // on the editor's own window, which listens for no keys, and the space bar reached no one).
-    // For a second and a half after a box closes, a keyboard found there again goes back.
-    constexpr int checkIntervalMs = 50;
-    constexpr int checksAfterTyping = 30;
-} // namespace
-
 void HostKeyboard::handBackTheKeyboard()
 {
     listenForKeys (editor, false);
@@ -169,14 +178,26 @@ void HostKeyboard::handBackTheKeyboard()
 
 void HostKeyboard::timerCallback()
 {
-    if (typing || --checksLeft < 0)
+    if (typing || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
+        || juce::Time::getMillisecondCounter() - lastMouseDownMs < clickSettleMs)
+        return;
+
+    if (checksLeft > 0)
     {
-        stopTimer();
+        // Gives back only a keyboard the editor holds or the window manager parked.
+        returnFocus (editor, focusBeforeClick);
+
+        if (--checksLeft == 0)
+            startTimer (watchIntervalMs);
+
         return;
     }
 
-    // Gives back only a keyboard the editor holds or the window manager parked.
-    returnFocus (editor, focusBeforeClick);
+    juce::uint64 focus = 0;
+
+    if (! focusIsOutside (editor, focus) && focus != 0)
+        if (const auto host = hostWindowOf (editor); host != 0)
+            returnFocus (editor, host);
 }
 
 #if JUCE_GUI_BASICS_INCLUDE_XHEADERS
@@ -259,6 +280,28 @@ namespace
     }
 } // namespace
 
+juce::uint64 HostKeyboard::hostWindowOf (juce::Component& editor)
+{
+    const auto window = windowOf (editor);
+
+    if (window == 0)
+        return 0;
+
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* x = juce::X11Symbols::getInstance();
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    auto found = false;
+    withErrorsTrapped (display, [&] { found = x->xQueryTree (display, window, &root, &parent, &children, &count) != 0; });
+
+    if (children != nullptr)
+        x->xFree (children);
+
+    // An editor that is a window of its own has no host's window around it.
+    return found && parent != root ? (juce::uint64) parent : 0;
+}
+
 bool HostKeyboard::focusIsOutside (juce::Component& editor, juce::uint64& focus)
 {
     const auto window = windowOf (editor);
@@ -332,6 +375,11 @@ void HostKeyboard::returnFocus (juce::Component& editor, juce::uint64 focus)
 }
 
 #else
+
+juce::uint64 HostKeyboard::hostWindowOf (juce::Component&)
+{
+    return 0;
+}
 
 bool HostKeyboard::focusIsOutside (juce::Component&, juce::uint64&)
 {

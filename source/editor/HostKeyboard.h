@@ -11,7 +11,8 @@
     the keyboard only while it is open for typing; when typing ends (Return, Escape or a click
     elsewhere) the keyboard goes back to the window that had it before the click that opened
     the box. On X11 the editor's window also stops listening for keys while nothing is typed, so
-    a key pressed with the pointer over the editor reaches the host's window around it.
+    a key pressed with the pointer over the editor reaches the host's window around it, and a
+    keyboard the editor's window is given while no box is open goes on to the host's window.
 
     Made by the editor only when it runs inside a host; the standalone app keeps the framework's
     keyboard behaviour in its own window. */
@@ -50,12 +51,14 @@ private:
     // What the window system does for the above (X11; nothing elsewhere): which window has
     // the keyboard, whether the editor's window listens for keys, and giving the keyboard back.
     static bool focusIsOutside (juce::Component& editor, juce::uint64& focus);
+    static juce::uint64 hostWindowOf (juce::Component& editor);
     static void listenForKeys (juce::Component& editor, bool shouldListen);
     static void returnFocus (juce::Component& editor, juce::uint64 focus);
 
     juce::Component& editor;
     std::vector<juce::Slider*> knobs;
     bool typing = false;
+    juce::uint32 lastMouseDownMs = 0;
     int checksLeft = 0;                // after a box closed: how many more times the keyboard is looked for
     juce::uint64 focusBeforeClick = 1; // the native window that had the keyboard (1: the pointer's)
 
