@@ -176,9 +176,20 @@ void HostKeyboard::handBackTheKeyboard()
     startTimer (checkIntervalMs);
 }
 
+bool HostKeyboard::isAnyBoxOpen() const
+{
+    // Asked of the boxes themselves: a box the slider has just made anew may open before it is
+    // watched.
+    for (auto* knob : knobs)
+        if (auto* box = valueBoxOf (*knob); box != nullptr && box->isBeingEdited())
+            return true;
+
+    return false;
+}
+
 void HostKeyboard::timerCallback()
 {
-    if (typing || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
+    if (typing || isAnyBoxOpen() || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
         || juce::Time::getMillisecondCounter() - lastMouseDownMs < clickSettleMs)
         return;
 

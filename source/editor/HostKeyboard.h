@@ -36,6 +36,7 @@ public:
 private:
     void watchValueBox (juce::Slider&);
     bool isValueBox (const juce::Component*) const;
+    bool isAnyBoxOpen() const;
     void handBackTheKeyboard();
     void timerCallback() override;
 
