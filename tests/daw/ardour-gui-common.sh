@@ -62,10 +62,18 @@ CONFIG
 open_plugin_window () {
   local main_x main_y
   read -r main_x main_y < <(window_origin "$main")
+  local attempt
   xdotool mousemove $((main_x + 1326)) $((main_y + 72)) click 1
-  sleep 2
-  xdotool mousemove $((main_x + 334)) $((main_y + 207)) click --repeat 2 --delay 80 1
-  window=$(timeout 20 xdotool search --sync --name "^Station: $plugin" | head -n 1) || fail "the plug-in's window did not open"
+  # Under load Ardour can take longer than two seconds to show its mixer, and a double-click
+  # made before the strip is there opens nothing: as a user would, it is made again.
+  window=""
+  for attempt in 1 2 3 4; do
+    sleep 2
+    xdotool mousemove $((main_x + 334)) $((main_y + 207)) click --repeat 2 --delay 80 1
+    window=$(timeout 10 xdotool search --sync --name "^Station: $plugin" | head -n 1) && break
+    echo "  the plug-in's window did not open yet (attempt $attempt)"
+  done
+  [ -n "$window" ] || fail "the plug-in's window did not open"
   sleep 2
   find_editor
 }
