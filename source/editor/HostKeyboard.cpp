@@ -18,7 +18,8 @@ namespace
     constexpr int checksAfterTyping = 30;
     constexpr int watchIntervalMs = 200;
     // A click on a value box holds the keyboard until the box opens (on the button's release,
-    // or on a double-click's second press): the keyboard is left alone meanwhile.
+    // or on a double-click's second press): the keyboard is left alone meanwhile (the
+    // framework's record of the buttons can miss a release, so time is what is asked).
     constexpr juce::uint32 clickSettleMs = 600;
 } // namespace
 
@@ -189,8 +190,18 @@ bool HostKeyboard::isAnyBoxOpen() const
 
 void HostKeyboard::timerCallback()
 {
-    if (typing || isAnyBoxOpen() || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
-        || juce::Time::getMillisecondCounter() - lastMouseDownMs < clickSettleMs)
+    // What the boxes themselves say is what counts: a box the slider has just made anew can open
+    // and close before it is watched, and then tells no one.
+    const auto boxOpen = isAnyBoxOpen();
+
+    if (typing && ! boxOpen)
+    {
+        typing = false;
+        handBackTheKeyboard();
+        return;
+    }
+
+    if (boxOpen || juce::Time::getMillisecondCounter() - lastMouseDownMs < clickSettleMs)
         return;
 
     if (checksLeft > 0)
