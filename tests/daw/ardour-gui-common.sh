@@ -65,9 +65,13 @@ open_plugin_window () {
   local attempt
   xdotool mousemove $((main_x + 1326)) $((main_y + 72)) click 1
   # Under load Ardour can take longer than two seconds to show its mixer, and a double-click
-  # made before the strip is there opens nothing: as a user would, it is made again.
+  # made before the strip is there opens nothing: as a user would, it is made again. A click on
+  # the mixer's button made while the splash screen still covered it goes nowhere: from the third
+  # attempt on, the button is clicked again first (should that hide a mixer already shown, the
+  # next attempt's click shows it again).
   window=""
-  for attempt in 1 2 3 4; do
+  for attempt in 1 2 3 4 5; do
+    [ "$attempt" -lt 3 ] || xdotool mousemove $((main_x + 1326)) $((main_y + 72)) click 1
     sleep 2
     xdotool mousemove $((main_x + 334)) $((main_y + 207)) click --repeat 2 --delay 80 1
     window=$(timeout 10 xdotool search --sync --name "^Station: $plugin" | head -n 1) && break
