@@ -151,6 +151,7 @@ describe_focus () {
   xwininfo -id "$focus" -tree 2> /dev/null | sed -n '/Parent window id/p; /Root window id/p' | sed 's/^/    /'
   xwininfo -id "$focus" 2> /dev/null | grep -E 'Map State|Class|Width|Height|upper-left' | sed 's/^/    /'
   xprop -id "$focus" 2> /dev/null | grep -E '^(WM_NAME|WM_CLASS|_NET_WM_PID|WM_CLIENT_LEADER|_NET_WM_NAME)' | sed 's/^/    /'
+  if box_opens; then echo "  STATIC's value box is still open for typing"; else echo "  STATIC's value box is closed"; fi
 }
 
 after () {
