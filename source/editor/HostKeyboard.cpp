@@ -201,6 +201,19 @@ void HostKeyboard::timerCallback()
         return;
     }
 
+    if (boxOpen && ! typing)
+    {
+        // A box opened before it was watched: its window listens for the keys typed into it
+        // from now on, and the box tells when it closes.
+        for (auto* knob : knobs)
+            if (auto* box = valueBoxOf (*knob))
+                box->addListener (this);
+
+        typing = true;
+        listenForKeys (editor, true);
+        return;
+    }
+
     if (boxOpen || juce::Time::getMillisecondCounter() - lastMouseDownMs < clickSettleMs)
         return;
 
