@@ -270,30 +270,29 @@ namespace
         return trappedError == 0;
     }
 
+    /** The window `window` lies in, or 0 when it is a top-level window (its parent is the root)
+        or the server knows no such window. */
+    ::Window parentOf (::Display* display, ::Window window)
+    {
+        auto* x = juce::X11Symbols::getInstance();
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+
+        if (children != nullptr)
+            x->xFree (children);
+
+        return parent == root ? 0 : parent;
+    }
+
     /** Whether `window` is `ancestor` or lies inside it. */
     bool isWithin (::Display* display, ::Window window, ::Window ancestor)
     {
-        auto* x = juce::X11Symbols::getInstance();
-
-        while (window != 0 && window != PointerRoot)
-        {
+        for (; window != 0 && window != PointerRoot; window = parentOf (display, window))
             if (window == ancestor)
                 return true;
-
-            ::Window root = 0, parent = 0, *children = nullptr;
-            unsigned int count = 0;
-
-            if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
-                return false;
-
-            if (children != nullptr)
-                x->xFree (children);
-
-            if (parent == root)
-                return false;
-
-            window = parent;
-        }
 
         return false;
     }
@@ -322,19 +321,12 @@ juce::uint64 HostKeyboard::hostWindowOf (juce::Component& editor)
     if (window == 0)
         return 0;
 
+    // An editor that is a window of its own has no host's window around it.
     juce::XWindowSystemUtilities::ScopedXLock xLock;
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-    auto* x = juce::X11Symbols::getInstance();
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    auto found = false;
-    withErrorsTrapped (display, [&] { found = x->xQueryTree (display, window, &root, &parent, &children, &count) != 0; });
-
-    if (children != nullptr)
-        x->xFree (children);
-
-    // An editor that is a window of its own has no host's window around it.
-    return found && parent != root ? (juce::uint64) parent : 0;
+    ::Window parent = 0;
+    withErrorsTrapped (display, [&] { parent = parentOf (display, window); });
+    return (juce::uint64) parent;
 }
 
 bool HostKeyboard::focusIsOutside (juce::Component& editor, juce::uint64& focus)
