@@ -46,7 +46,9 @@ CONFIG
   ardour -n -a "$session/scanner.ardour" > "$work/ardour.log" 2>&1 &
   ardour_pid=$!
   main=""
-  local deadline=$((SECONDS + 60))
+  # Ardour's first start under load (the suite beside it, two cores) was seen to take over a
+  # minute to show its window: two minutes are given.
+  local deadline=$((SECONDS + 120))
   # A window that closes while xdotool walks the window tree (Ardour's splash screen) ends the
   # search with an X error: the search is simply made again.
   while [ -z "$main" ] && [ $SECONDS -lt $deadline ]; do

@@ -1,6 +1,8 @@
 // The renderer as a user runs it: the built program, with real files, pipes, bad files among
 // them, and what it leaves behind.
 
+#include "BundleHost.h"
+#include "InstalledBundle.h"
 #include "RenderCheck.h"
 #include "RenderToolFixture.h"
 #include "StationGuide.h"
@@ -444,6 +446,10 @@ TEST_F (RenderTool, helpGoesToStandardOutputAndAnUnknownVerbGetsAHint)
     EXPECT_TRUE (renderHelp.out.contains ("--seconds") && renderHelp.out.contains ("(default 512)")) << renderHelp.out;
     EXPECT_TRUE (renderHelp.err.isEmpty());
 
+    const auto version = runHost (folder, { "--version" });
+    EXPECT_EQ (version.status, 0);
+    EXPECT_EQ (version.out, "ombrel-korrin-scanner-render 1.0.0\n");
+
     const auto unknown = runHost (folder, { "frobnicate" });
     EXPECT_EQ (unknown.status, 2);
     EXPECT_TRUE (unknown.err.contains ("unknown verb \"frobnicate\" (see ombrel-korrin-scanner-render --help)")) << unknown.err;
@@ -455,6 +461,78 @@ TEST_F (RenderTool, helpGoesToStandardOutputAndAnUnknownVerbGetsAHint)
     const auto stations = runHost (folder, { "stations" });
     EXPECT_EQ (stations.status, 0);
     EXPECT_TRUE (stations.out.contains ("POACHER   0.58   100.8 MHz")) << stations.out;
+}
+
+TEST (InstalledBundle, theFirstCopyInTheHostsOrderIsLoadedAndTheOthersAreNamed)
+{
+    const auto root = juce::File::createTempFile ("installed-bundle");
+    const juce::Array<juce::File> folders { root.getChildFile ("home/.vst3"), root.getChildFile ("usr/lib/vst3"),
+                                            root.getChildFile ("usr/local/lib/vst3") };
+    const struct
+    {
+        std::vector<int> installedIn;
+        int loaded; // -1: none
+    } cases[] = { { {}, -1 }, { { 1 }, 1 }, { { 2 }, 2 }, { { 0, 2 }, 0 }, { { 1, 2 }, 1 }, { { 0, 1, 2 }, 0 } };
+
+    for (const auto& c : cases)
+    {
+        root.deleteRecursively();
+
+        for (const auto index : c.installedIn)
+            ASSERT_TRUE (folders[index].getChildFile (InstalledBundle::bundleName).createDirectory());
+
+        // A file of the bundle's name is no bundle.
+        if (c.installedIn.empty())
+        {
+            ASSERT_TRUE (folders[0].getChildFile (InstalledBundle::bundleName).create());
+        }
+
+        const auto copies = InstalledBundle::copiesIn (folders);
+        ASSERT_EQ (copies.size(), (int) c.installedIn.size());
+        const auto note = InstalledBundle::noteOnCopies (copies);
+
+        if (c.loaded < 0)
+            continue;
+
+        EXPECT_EQ (copies.getFirst(), folders[c.loaded].getChildFile (InstalledBundle::bundleName));
+
+        if (c.installedIn.size() == 1)
+            EXPECT_TRUE (note.isEmpty()) << note;
+        else
+            for (const auto index : c.installedIn)
+                EXPECT_TRUE (note.contains (folders[index].getChildFile (InstalledBundle::bundleName).getFullPathName())) << note;
+    }
+
+    root.deleteRecursively();
+}
+
+TEST_F (RenderTool, installedElsewhereItLoadsTheCopyInTheUsersFolderOrSaysWhereItLooked)
+{
+    // A copy of the program outside the build loads what is installed, as the packaged one does.
+    const auto bin = file ("bin/ombrel-korrin-scanner-render");
+    ASSERT_TRUE (bin.getParentDirectory().createDirectory());
+    ASSERT_TRUE (juce::File (SCANNER_RENDER_PROGRAM).copyFileTo (bin));
+    ASSERT_TRUE (bin.setExecutePermission (true));
+    const auto home = file ("home");
+    ASSERT_TRUE (home.getChildFile (".vst3").createDirectory());
+    const auto render = "HOME=" + quoted (home.getFullPathName()) + " " + quoted (bin.getFullPathName())
+                        + " --seconds 0.5 --station MORSE --output out.wav";
+    const auto systemCopies = InstalledBundle::copiesIn ({ juce::File ("/usr/lib/vst3"), juce::File ("/usr/local/lib/vst3") });
+
+    if (systemCopies.isEmpty())
+    {
+        const auto none = runLine (folder, render);
+        EXPECT_EQ (none.status, 1);
+        EXPECT_TRUE (none.err.contains ("the plug-in is not installed in ~/.vst3, /usr/lib/vst3 or /usr/local/lib/vst3")) << none.err;
+        EXPECT_FALSE (file ("out.wav").exists());
+    }
+
+    const auto userCopy = home.getChildFile (".vst3").getChildFile (InstalledBundle::bundleName);
+    ASSERT_TRUE (BundleHost::defaultBundle().createSymbolicLink (userCopy, true));
+    const auto rendered = runLine (folder, render);
+    EXPECT_EQ (rendered.status, 0) << rendered.err;
+    EXPECT_GT (file ("out.wav").getSize(), 0);
+    EXPECT_EQ (rendered.err.contains ("also installed"), ! systemCopies.isEmpty()) << rendered.err;
 }
 
 TEST (RateConverter, keepsWhatTheNewRateCarriesAndFiltersOutWhatItCannot)

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "InstalledBundle.h"
 #include "TextKeys.h"
 #include "engine/SampleRates.h"
 
@@ -122,19 +123,18 @@ namespace
         };
     }
 
-    // Where the plug-in is installed, for the help: the user's folder on Linux, the folder
-    // every Windows host scans; and what it reads (the Windows build reads no MP3).
+    // What the renderer reads, for the help (the Windows build reads no MP3).
 #if JUCE_WINDOWS
-    constexpr const char* bundleHelp =
-        "the VST3 bundle to load (default: the build's, or the one installed in C:\\Program Files\\Common Files\\VST3)";
     constexpr const char* inputHelp = "audio to render (WAV, AIFF, FLAC, Ogg), a folder of it, or - for WAV or FLAC on standard input; "
                                       "repeat for a batch (default: the built-in demo loop)";
 #else
-    constexpr const char* bundleHelp = "the VST3 bundle to load (default: the build's, or the one installed in ~/.vst3)";
     constexpr const char* inputHelp =
         "audio to render (WAV, AIFF, FLAC, Ogg, MP3), a folder of it, or - for WAV or FLAC on standard input; "
         "repeat for a batch (default: the built-in demo loop)";
 #endif
+
+    const std::string bundleHelp =
+        std::string ("the VST3 bundle to load (default: the build's, or the first installed in ") + InstalledBundle::folderList() + ")";
 
     const OptionInfo optionTable[] = {
         { "--input", "FILE|DIR|-", "render", inputHelp,
@@ -195,7 +195,7 @@ namespace
         { "--jobs", "N", "render", "files a batch renders at once, each with its own plug-in instance (default: one a processor)",
           wholeNumberIn (1, 64, &Options::jobs) },
         { "--spectrogram", "FILE.png", "render", "also draw the output's spectrogram (needs sox)", fileInto (&Options::spectrogram) },
-        { "--bundle", "PATH", "render", bundleHelp,
+        { "--bundle", "PATH", "render", bundleHelp.c_str(),
           [] (Options& o, const juce::String& text, juce::String&)
           {
               o.bundle = fileFrom (text);
@@ -220,6 +220,7 @@ namespace
             app.footer ("VERB --help lists a verb's options and their defaults.\n"
                         "Exit status: 0 done, 1 a file could not be read or written, 2 the command line was refused.");
             app.set_help_flag ("-h,--help", "this help");
+            app.add_flag ("--version", "its version number");
             app.require_subcommand (0, 1);
             app.get_formatter()->column_width (26);
 
@@ -339,6 +340,12 @@ bool CommandLine::parse (const juce::StringArray& args, Options& options, juce::
     if (args[0] == "--help" || args[0] == "-h")
     {
         options.help = true;
+        return true;
+    }
+
+    if (args[0] == "--version" && args.size() == 1)
+    {
+        options.version = true;
         return true;
     }
 

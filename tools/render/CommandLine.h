@@ -16,6 +16,7 @@ public:
     {
         juce::String verb;
         bool help = false;
+        bool version = false;
         std::optional<juce::File> bundle;
         juce::Array<juce::File> inputs; // "-" is standard input
         juce::File output, outputDir, spectrogram;

@@ -5,6 +5,7 @@
 #include "BundleHost.h"
 #include "CommandLine.h"
 #include "FactoryPresets.h"
+#include "InstalledBundle.h"
 #include "RenderJob.h"
 #include "StationGuide.h"
 #include "TemporaryOutputs.h"
@@ -28,9 +29,8 @@ namespace
     }
 
     /** The bundle to load: --bundle, else the build's own when this is the build's program,
-        else the installed one: the user's on Linux, the one the installer puts where every
-        Windows host looks. */
-    juce::File bundleFor (const CommandLine::Options& options)
+        else the first installed copy in the order hosts search. Nothing when none is installed. */
+    std::optional<juce::File> bundleFor (const CommandLine::Options& options)
     {
         if (options.bundle)
             return *options.bundle;
@@ -40,12 +40,15 @@ namespace
         if (self.isAChildOf (juce::File (SCANNER_BUILD_DIR)))
             return BundleHost::defaultBundle();
 
-#if JUCE_WINDOWS
-        return juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory)
-            .getChildFile ("Common Files/VST3/Ombrel Korrin Scanner.vst3");
-#else
-        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Ombrel Korrin Scanner.vst3");
-#endif
+        const auto copies = InstalledBundle::copiesIn (InstalledBundle::searchFolders());
+
+        if (copies.isEmpty())
+            return std::nullopt;
+
+        if (const auto note = InstalledBundle::noteOnCopies (copies); note.isNotEmpty())
+            std::cerr << program << ": " << note << "\n";
+
+        return copies.getFirst();
     }
 } // namespace
 
@@ -62,6 +65,12 @@ int main (int argc, char* argv[])
     if (options.help)
     {
         std::cout << CommandLine::help (program, options.verb);
+        return 0;
+    }
+
+    if (options.version)
+    {
+        std::cout << program << " " << SCANNER_VERSION << "\n";
         return 0;
     }
 
@@ -83,6 +92,15 @@ int main (int argc, char* argv[])
     _setmode (_fileno (stdout), _O_BINARY);
 #endif
     TemporaryOutputs::installSignalHandlers();
+    const auto bundle = bundleFor (options);
+
+    if (! bundle)
+    {
+        std::cerr << program << ": the plug-in is not installed in " << InstalledBundle::folderList()
+                  << " (install it, or name its bundle with --bundle)\n";
+        return 1;
+    }
+
     juce::ScopedJuceInitialiser_GUI juce;
-    return RenderJob (options, bundleFor (options), program).run();
+    return RenderJob (options, *bundle, program).run();
 }

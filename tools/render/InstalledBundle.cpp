@@ -1,0 +1,45 @@
+#include "InstalledBundle.h"
+
+juce::Array<juce::File> InstalledBundle::searchFolders()
+{
+#if JUCE_WINDOWS
+    return { juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory).getChildFile ("Common Files/VST3") };
+#else
+    return { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3"), juce::File ("/usr/lib/vst3"),
+             juce::File ("/usr/local/lib/vst3") };
+#endif
+}
+
+const char* InstalledBundle::folderList()
+{
+#if JUCE_WINDOWS
+    return "C:\\Program Files\\Common Files\\VST3";
+#else
+    return "~/.vst3, /usr/lib/vst3 or /usr/local/lib/vst3";
+#endif
+}
+
+juce::Array<juce::File> InstalledBundle::copiesIn (const juce::Array<juce::File>& folders)
+{
+    juce::Array<juce::File> copies;
+
+    for (const auto& folder : folders)
+        if (const auto bundle = folder.getChildFile (bundleName); bundle.isDirectory())
+            copies.add (bundle);
+
+    return copies;
+}
+
+juce::String InstalledBundle::noteOnCopies (const juce::Array<juce::File>& copies)
+{
+    if (copies.size() < 2)
+        return {};
+
+    juce::StringArray others;
+
+    for (int i = 1; i < copies.size(); ++i)
+        others.add (copies[i].getFullPathName());
+
+    return "using " + copies.getFirst().getFullPathName() + "; also installed: " + others.joinIntoString (", ")
+           + " (hosts list every copy: remove the one you do not want)";
+}
