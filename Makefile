@@ -2,7 +2,7 @@
 # and no more: building and running the plug-in needs far less than testing it.
 BUILD ?= build
 
-.PHONY: all deps test-deps build build-tests build-all demo test unit bench stations sanitize format install uninstall clean windows windows-test
+.PHONY: all deps test-deps build build-tests build-all demo test unit bench stations sanitize format install uninstall package package-test clean windows windows-test
 
 all: build
 
@@ -54,6 +54,18 @@ install: build
 
 uninstall:
 	bash scripts/install-user uninstall "$(BUILD)"
+
+# The Linux packages, from the Release build, into build/package: a Debian package and a tarball
+# (with install.sh), and their SHA256SUMS; lintian must find nothing to warn of.
+package: build
+	bash scripts/install-deps package
+	bash scripts/package "$(BUILD)"
+
+# The packages proven in a fresh Debian root made with debootstrap (install, use, upgrade, purge;
+# the tarball's install and uninstall), and by Ardour on this machine (the package is removed after).
+package-test: package
+	bash scripts/install-deps package-test
+	bash scripts/package-test "$(BUILD)"
 
 clean:
 	rm -rf "$(BUILD)"

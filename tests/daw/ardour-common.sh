@@ -14,6 +14,20 @@ install_plugin () {
   local kind="$1" bundle="$2"
   plugin="Ombrel Korrin Scanner"
 
+  # A bundle a package installed is found where it is, with no path set: Ardour scans
+  # /usr/lib/vst3 for VST3 plug-ins, and LV2's default path holds /usr/lib/lv2.
+  case "$(dirname "$bundle")" in
+    /usr/lib/vst3 | /usr/local/lib/vst3)
+      /usr/lib/ardour7/ardour-vst3-scanner -f -v "$bundle" > "$work/scan.log" 2>&1 || true
+      grep -q "Saved VST3 plugin cache" "$work/scan.log" || { cat "$work/scan.log"; fail "the scanner wrote no cache"; }
+      return
+      ;;
+    /usr/lib/lv2 | /usr/local/lib/lv2)
+      unset LV2_PATH
+      return
+      ;;
+  esac
+
   if [ "$kind" = VST3 ]; then
     # Ardour's Lua host only reads the scanner's cache: install the bundle, then scan it there.
     mkdir -p "$HOME/.vst3"

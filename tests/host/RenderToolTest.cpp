@@ -463,6 +463,15 @@ TEST_F (RenderTool, helpGoesToStandardOutputAndAnUnknownVerbGetsAHint)
     EXPECT_TRUE (stations.out.contains ("POACHER   0.58   100.8 MHz")) << stations.out;
 }
 
+TEST_F (RenderTool, aSpectrogramWithoutSoxOnThePathSaysSoxIsMissingAndKeepsTheRender)
+{
+    const auto run = runLine (folder, "PATH=/nonexistent {render} --seconds 0.2 --output out.wav --spectrogram out.png");
+    EXPECT_EQ (run.status, 1);
+    EXPECT_TRUE (run.err.contains ("it is drawn by sox, which is not installed")) << run.err;
+    EXPECT_GT (file ("out.wav").getSize(), 0);
+    EXPECT_FALSE (file ("out.png").exists());
+}
+
 TEST (InstalledBundle, theFirstCopyInTheHostsOrderIsLoadedAndTheOthersAreNamed)
 {
     const auto root = juce::File::createTempFile ("installed-bundle");

@@ -28,6 +28,20 @@ namespace
         return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0
                && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
+
+    /** Whether a program of that name is in one of the PATH's folders. */
+    bool isOnPath (const juce::String& name)
+    {
+        const auto separator = juce::File::getSeparatorChar() == '\\' ? ";" : ":";
+
+        for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), separator, {}))
+            for (const auto& candidate : { name, name + ".exe" })
+                if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder)
+                    && juce::File (folder).getChildFile (candidate).existsAsFile())
+                    return true;
+
+        return false;
+    }
 } // namespace
 
 RenderJob::RenderJob (const CommandLine::Options& o, const juce::File& b, const juce::String& p) : program (p)
@@ -267,8 +281,11 @@ bool RenderJob::drawSpectrogram (const juce::File& audio, juce::String& error) c
                                       "-t",  audio.getFileName(),
                                       "-o",  partial.getFile().getFullPathName() };
 
-    if (! sox.start (command))
-        error = "cannot draw the spectrogram: sox did not start (is sox installed?)";
+    // A program that is not there still "starts" (the fork succeeds), so it is looked for first.
+    if (! isOnPath ("sox"))
+        error = "cannot draw the spectrogram: it is drawn by sox, which is not installed (on Debian: apt install sox)";
+    else if (! sox.start (command))
+        error = "cannot draw the spectrogram: sox did not start";
     else
     {
         const auto said = sox.readAllProcessOutput().trim();
