@@ -50,32 +50,14 @@ ScannerEditor::ScannerEditor (ScannerProcessor& p)
     dialSlider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     addAndMakeVisible (dialSlider);
 
-    setupKnob (staticSlider, staticLabel, "STATIC", "%");
-    setupKnob (signalSlider, signalLabel, "SIGNAL", "%");
-    setupKnob (lofiSlider, lofiLabel, "LO-FI", "%");
-    setupKnob (rateSlider, rateLabel, "RATE", "%");
-    setupKnob (mixSlider, mixLabel, "MIX", "%");
+    setupKnob (staticSlider, staticLabel, "STATIC", ParameterTable::staticAmt);
+    setupKnob (signalSlider, signalLabel, "SIGNAL", ParameterTable::signal);
+    setupKnob (lofiSlider, lofiLabel, "LO-FI", ParameterTable::lofi);
+    setupKnob (rateSlider, rateLabel, "RATE", ParameterTable::scanRate);
+    setupKnob (mixSlider, mixLabel, "MIX", ParameterTable::mix);
 
     addAndMakeVisible (autoScanButton);
-
-    auto& state = processorRef.parameters;
-    dialAttachment = std::make_unique<SliderAttachment> (state, ParameterIds::dial, dialSlider);
-    staticAttachment = std::make_unique<SliderAttachment> (state, ParameterIds::staticAmt, staticSlider);
-    signalAttachment = std::make_unique<SliderAttachment> (state, ParameterIds::signal, signalSlider);
-    lofiAttachment = std::make_unique<SliderAttachment> (state, ParameterIds::lofi, lofiSlider);
-    rateAttachment = std::make_unique<SliderAttachment> (state, ParameterIds::scanRate, rateSlider);
-    mixAttachment = std::make_unique<SliderAttachment> (state, ParameterIds::mix, mixSlider);
-    autoScanAttachment = std::make_unique<ButtonAttachment> (state, ParameterIds::autoScan, autoScanButton);
-
-    // Each control is known by the ID of the parameter it sets, to tools that lay out clicks.
-    for (auto [control, id] : { std::pair<juce::Component*, const char*> { &dialSlider, ParameterIds::dial },
-                                { &staticSlider, ParameterIds::staticAmt },
-                                { &signalSlider, ParameterIds::signal },
-                                { &lofiSlider, ParameterIds::lofi },
-                                { &rateSlider, ParameterIds::scanRate },
-                                { &mixSlider, ParameterIds::mix },
-                                { &autoScanButton, ParameterIds::autoScan } })
-        control->setComponentID (id);
+    bindToParameters();
 
     addAndMakeVisible (radioDisplay);
     addAndMakeVisible (crtOverlay);
@@ -90,6 +72,25 @@ ScannerEditor::ScannerEditor (ScannerProcessor& p)
         hostKeyboard = std::make_unique<HostKeyboard> (*this, knobs());
 }
 
+void ScannerEditor::bindToParameters()
+{
+    auto& state = processorRef.parameters;
+    const std::pair<juce::Slider*, ParameterTable::Index> sliders[] = {
+        { &dialSlider, ParameterTable::dial }, { &staticSlider, ParameterTable::staticAmt }, { &signalSlider, ParameterTable::signal },
+        { &lofiSlider, ParameterTable::lofi }, { &rateSlider, ParameterTable::scanRate },    { &mixSlider, ParameterTable::mix },
+    };
+
+    // Each control is also known by the ID of the parameter it sets, to tools that lay out clicks.
+    for (auto [slider, parameter] : sliders)
+    {
+        sliderAttachments.push_back (std::make_unique<SliderAttachment> (state, ParameterTable::idOf (parameter), *slider));
+        slider->setComponentID (ParameterTable::idOf (parameter));
+    }
+
+    autoScanAttachment = std::make_unique<ButtonAttachment> (state, ParameterTable::idOf (ParameterTable::autoScan), autoScanButton);
+    autoScanButton.setComponentID (ParameterTable::idOf (ParameterTable::autoScan));
+}
+
 std::vector<juce::Slider*> ScannerEditor::knobs()
 {
     return { &staticSlider, &signalSlider, &lofiSlider, &rateSlider, &mixSlider };
@@ -101,13 +102,13 @@ ScannerEditor::~ScannerEditor()
     setLookAndFeel (nullptr);
 }
 
-void ScannerEditor::setupKnob (juce::Slider& slider, juce::Label& label, const juce::String& caption, const juce::String& suffix)
+void ScannerEditor::setupKnob (juce::Slider& slider, juce::Label& label, const juce::String& caption, ParameterTable::Index parameter)
 {
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 70, 18);
     slider.setColour (juce::Slider::textBoxTextColourId, ScannerPalette::purple());
     slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
-    slider.setTextValueSuffix (suffix);
+    slider.setTextValueSuffix (ParameterTable::row (parameter).unit);
     addAndMakeVisible (slider);
 
     label.setText (caption, juce::dontSendNotification);

@@ -6,6 +6,7 @@
 #include "editor/LayerCache.h"
 #include "editor/RadioDisplay.h"
 #include "editor/ScannerLookAndFeel.h"
+#include "engine/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,7 +48,7 @@ public:
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    std::unique_ptr<SliderAttachment> dialAttachment, staticAttachment, signalAttachment, lofiAttachment, rateAttachment, mixAttachment;
+    std::vector<std::unique_ptr<SliderAttachment>> sliderAttachments;
     std::unique_ptr<ButtonAttachment> autoScanAttachment;
 
     RadioDisplay radioDisplay;
@@ -73,7 +74,8 @@ private:
     void paintBackgroundBehind (juce::Graphics&, juce::Component& child);
     std::vector<juce::Component*> cachedControls();
 
-    void setupKnob (juce::Slider&, juce::Label&, const juce::String& caption, const juce::String& suffix);
+    void setupKnob (juce::Slider&, juce::Label&, const juce::String& caption, ParameterTable::Index parameter);
+    void bindToParameters();
     std::vector<juce::Slider*> knobs();
 
     void paintGrid (juce::Graphics&, int width, int height);

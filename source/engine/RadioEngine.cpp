@@ -75,9 +75,9 @@ void RadioEngine::process (juce::AudioBuffer<float>& buffer, const Settings& set
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const auto staticAmt = settings.staticAmt / percent;
-    const auto signal = settings.signal / percent;
-    const auto mix = settings.mix / percent;
+    const auto staticAmt = settings[ParameterTable::staticAmt] / percent;
+    const auto signal = settings[ParameterTable::signal] / percent;
+    const auto mix = settings[ParameterTable::mix] / percent;
 
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
@@ -87,7 +87,7 @@ void RadioEngine::process (juce::AudioBuffer<float>& buffer, const Settings& set
     readouts.publish (dial, reception.index, reception.strength);
     configureFilter (dial, signal);
 
-    const auto holdLength = holdLengthFor (settings.lofi);
+    const auto holdLength = holdLengthFor (settings[ParameterTable::lofi]);
     const auto staticGain = (1.0f - reception.strength * staticShareAtFullStrength) * staticAmt;
     const auto channelDivisor = numChannels > 0 ? (float) numChannels : 1.0f;
     const auto dryGain = 1.0f - mix;
@@ -163,13 +163,13 @@ float RadioEngine::saturate (float held) noexcept
 
 float RadioEngine::findDialInUse (const Settings& settings, int numSamples) noexcept
 {
-    if (! settings.autoScan)
+    if (! (settings[ParameterTable::autoScan] > 0.5f))
     {
-        tuner.followDial (settings.dial);
-        return settings.dial;
+        tuner.followDial (settings[ParameterTable::dial]);
+        return settings[ParameterTable::dial];
     }
 
-    return tuner.step (numSamples, settings.scanRate, currentSampleRate, random);
+    return tuner.step (numSamples, settings[ParameterTable::scanRate], currentSampleRate, random);
 }
 
 void RadioEngine::configureFilter (float dial, float signalFraction) noexcept

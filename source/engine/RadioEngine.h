@@ -2,6 +2,7 @@
 
 #include "engine/AutoScanTuner.h"
 #include "engine/EngineReadouts.h"
+#include "engine/ParameterTable.h"
 #include "engine/StationPlayer.h"
 #include "engine/StationTable.h"
 
@@ -16,16 +17,14 @@
 class RadioEngine
 {
 public:
-    /** The parameters' raw values for one block: the four percentages as 0..100, as hosts see them. */
+    /** The parameters' raw values for one block, as hosts see them (the percentages as 0..100,
+        a switch as 0 or 1), in the parameter table's order; each starts at its default. */
     struct Settings
     {
-        float dial = 0.5f;
-        float staticAmt = 40.0f;
-        float signal = 60.0f;
-        float lofi = 50.0f;
-        bool autoScan = false;
-        float scanRate = 30.0f;
-        float mix = 100.0f;
+        std::array<float, ParameterTable::numParameters> values = ParameterTable::defaults();
+
+        float operator[] (ParameterTable::Index index) const noexcept { return values[index]; }
+        float& operator[] (ParameterTable::Index index) noexcept { return values[index]; }
     };
 
     /** The filter's settings at a dial value and a signal fraction (0..1). */

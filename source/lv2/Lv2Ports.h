@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/ParameterTable.h"
+
 #include <cstdint>
 
 /** The LV2 build's ports, by index: what its Turtle files declare and what an instance
-    connects. The seven controls follow the processor's parameters in their order. */
+    connects. The controls follow the parameter table, in its order. */
 struct Lv2Ports
 {
     static constexpr uint32_t audioInLeft = 0;
@@ -12,7 +14,7 @@ struct Lv2Ports
     static constexpr uint32_t audioOutRight = 3;
 
     static constexpr uint32_t firstControl = 4;
-    static constexpr uint32_t numControls = 7;
+    static constexpr uint32_t numControls = ParameterTable::numParameters;
 
     // Readouts a host shows as meters: the dial auto-scan has turned to, the station received
     // (0 for none, 1 to 6 in band order) and how strongly it comes in.

@@ -5,10 +5,17 @@
 
 namespace
 {
-    std::unique_ptr<juce::AudioParameterFloat> makePercentParameter (const char* id, const char* name, float defaultValue)
+    std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterTable::Row& row)
     {
-        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
-                                                            juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f, 1.0f), defaultValue);
+        const juce::ParameterID id { row.id, 1 };
+
+        if (row.isToggle)
+            return std::make_unique<juce::AudioParameterBool> (id, row.name, row.defaultValue > 0.5f,
+                                                               juce::AudioParameterBoolAttributes().withAutomatable (row.automatable));
+
+        return std::make_unique<juce::AudioParameterFloat> (
+            id, row.name, juce::NormalisableRange<float> (row.minimum, row.maximum, row.step, 1.0f), row.defaultValue,
+            juce::AudioParameterFloatAttributes().withAutomatable (row.automatable));
     }
 } // namespace
 
@@ -29,14 +36,9 @@ std::vector<std::unique_ptr<juce::RangedAudioParameter>> ScannerProcessor::creat
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> list;
 
-    list.push_back (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::dial, 1 }, "Dial",
-                                                                 juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f), 0.5f));
-    list.push_back (makePercentParameter (ParameterIds::staticAmt, "Static", 40.0f));
-    list.push_back (makePercentParameter (ParameterIds::signal, "Signal", 60.0f));
-    list.push_back (makePercentParameter (ParameterIds::lofi, "Lo-Fi", 50.0f));
-    list.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ParameterIds::autoScan, 1 }, "Auto Scan", false));
-    list.push_back (makePercentParameter (ParameterIds::scanRate, "Scan Rate", 30.0f));
-    list.push_back (makePercentParameter (ParameterIds::mix, "Mix", 100.0f));
+    for (const auto& row : ParameterTable::rows)
+        list.push_back (makeParameter (row));
+
     return list;
 }
 
@@ -101,25 +103,18 @@ void ScannerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 }
 
 ScannerProcessor::ParameterReferences::ParameterReferences (const juce::AudioProcessorValueTreeState& store)
-    : dial (*store.getRawParameterValue (ParameterIds::dial)),
-      staticAmt (*store.getRawParameterValue (ParameterIds::staticAmt)),
-      signal (*store.getRawParameterValue (ParameterIds::signal)),
-      lofi (*store.getRawParameterValue (ParameterIds::lofi)),
-      autoScan (*store.getRawParameterValue (ParameterIds::autoScan)),
-      scanRate (*store.getRawParameterValue (ParameterIds::scanRate)),
-      mix (*store.getRawParameterValue (ParameterIds::mix))
-{}
+{
+    for (size_t k = 0; k < values.size(); ++k)
+        values[k] = store.getRawParameterValue (ParameterTable::rows[k].id);
+}
 
 RadioEngine::Settings ScannerProcessor::ParameterReferences::load() const noexcept
 {
     RadioEngine::Settings settings;
-    settings.dial = dial.load();
-    settings.staticAmt = staticAmt.load();
-    settings.signal = signal.load();
-    settings.lofi = lofi.load();
-    settings.autoScan = autoScan.load() > 0.5f;
-    settings.scanRate = scanRate.load();
-    settings.mix = mix.load();
+
+    for (size_t k = 0; k < values.size(); ++k)
+        settings.values[k] = values[k]->load();
+
     return settings;
 }
 

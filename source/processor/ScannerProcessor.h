@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/RadioEngine.h"
-#include "processor/ParameterIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,7 +17,7 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    /** The seven parameters in layout order, unowned by any processor (hosts use their ranges). */
+    /** The parameter table's parameters in its order, unowned by any processor (hosts use their ranges). */
     static std::vector<std::unique_ptr<juce::RangedAudioParameter>> createParameters();
 
     //==============================================================================
@@ -55,20 +54,15 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
 private:
-    /** The store's raw values, looked up once: the audio thread reads them without a string search. */
+    /** The store's raw values, looked up once in the parameter table's order: the audio thread
+        reads them without a string search. */
     struct ParameterReferences
     {
         explicit ParameterReferences (const juce::AudioProcessorValueTreeState& store);
 
         RadioEngine::Settings load() const noexcept;
 
-        const std::atomic<float>& dial;
-        const std::atomic<float>& staticAmt;
-        const std::atomic<float>& signal;
-        const std::atomic<float>& lofi;
-        const std::atomic<float>& autoScan;
-        const std::atomic<float>& scanRate;
-        const std::atomic<float>& mix;
+        std::array<const std::atomic<float>*, ParameterTable::numParameters> values;
     };
 
     RadioEngine engine;

@@ -4,7 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
-/** A radio engine prepared at a given rate, with the seven values it is handed each block (set
+/** A radio engine prepared at a given rate, with the values it is handed each block (set
     by parameter ID, as a host would), and helpers to push audio through it block by block. */
 struct EngineHarness
 {
@@ -14,17 +14,11 @@ struct EngineHarness
         radio.prepare (sampleRate, maxBlock);
     }
 
-    /** Sets one of the seven values by its parameter ID. */
-    void set (const juce::String& id, float raw)
-    {
-        if (id == "autoScan")
-            settings.autoScan = raw > 0.5f;
-        else
-            field (id) = raw;
-    }
+    /** Sets one of the values by its parameter ID. */
+    void set (const juce::String& id, float raw) { settings[indexOf (id)] = raw; }
 
     /** The value the engine is handed. */
-    float raw (const juce::String& id) { return id == "autoScan" ? (settings.autoScan ? 1.0f : 0.0f) : field (id); }
+    float raw (const juce::String& id) { return settings[indexOf (id)]; }
 
     /** Settings that take the noise out: no static, full signal, no hold, fully wet. */
     void quiet (float dial)
@@ -80,20 +74,10 @@ struct EngineHarness
     RadioEngine::Settings settings;
 
 private:
-    float& field (const juce::String& id)
+    static ParameterTable::Index indexOf (const juce::String& id)
     {
-        if (id == "dial")
-            return settings.dial;
-        if (id == "staticAmt")
-            return settings.staticAmt;
-        if (id == "signal")
-            return settings.signal;
-        if (id == "lofi")
-            return settings.lofi;
-        if (id == "scanRate")
-            return settings.scanRate;
-
-        jassert (id == "mix");
-        return settings.mix;
+        const auto index = ParameterTable::indexOf (id.toRawUTF8());
+        jassert (index != ParameterTable::numParameters);
+        return index;
     }
 };

@@ -24,7 +24,7 @@ namespace
 
     std::array<float, 7> tableValues (const FactoryPreset& p)
     {
-        return { p.dial, p.staticAmt, p.signal, p.lofi, p.autoScan ? 1.0f : 0.0f, p.scanRate, p.mix };
+        return p.values;
     }
 
     /** What a .vstpreset file holds, read by the file format: the header's class ID and the chunks. */
@@ -188,7 +188,7 @@ TEST (Presets, theBundleTakesEachPresetFileAsAVst3HostLoadsIt)
             const auto shown = parameter->getCurrentValueAsText();
 
             if (juce::String (id) == "autoScan")
-                EXPECT_EQ (shown, preset.autoScan ? "On" : "Off");
+                EXPECT_EQ (shown, preset[ParameterTable::autoScan] > 0.5f ? "On" : "Off");
             else
                 EXPECT_EQ (shown, values[id]) << id;
         }
@@ -290,9 +290,11 @@ TEST (Presets, theReadmeTableShowsTheBankAsItIs)
 
     for (const auto& p : FactoryPresets::all())
     {
-        const auto row = juce::String ("| ") + p.name + " | " + juce::String (p.dial, 3) + " | " + juce::String (p.staticAmt, 1) + " | "
-                         + juce::String (p.signal, 1) + " | " + juce::String (p.lofi, 1) + " | " + (p.autoScan ? "on" : "off") + " | "
-                         + juce::String (p.scanRate, 1) + " | " + juce::String (p.mix, 1) + " | " + p.description + " |";
+        using P = ParameterTable;
+        const auto row = juce::String ("| ") + p.name + " | " + juce::String (p[P::dial], 3) + " | " + juce::String (p[P::staticAmt], 1)
+                         + " | " + juce::String (p[P::signal], 1) + " | " + juce::String (p[P::lofi], 1) + " | "
+                         + (p[P::autoScan] > 0.5f ? "on" : "off") + " | " + juce::String (p[P::scanRate], 1) + " | "
+                         + juce::String (p[P::mix], 1) + " | " + p.description + " |";
         EXPECT_TRUE (readme.contains (row)) << "the README lacks the row\n" << row;
     }
 }

@@ -151,7 +151,7 @@ TEST (ProcessorShell, handsTheStoresValuesToTheEngineEachBlock)
     radio.prepare (48000.0, 700);
     setAsHost (processor, "staticAmt", 0.0f);
     RadioEngine::Settings settings;
-    settings.staticAmt = 0.0f;
+    settings[ParameterTable::staticAmt] = 0.0f;
     juce::MidiBuffer midi;
 
     for (const auto& step : steps)
@@ -162,11 +162,11 @@ TEST (ProcessorShell, handsTheStoresValuesToTheEngineEachBlock)
         setAsHost (processor, "mix", step.mix);
 
         // The engine gets the values as the store holds them, snapped to their intervals.
-        settings.dial = processor.parameters.getRawParameterValue ("dial")->load();
-        settings.signal = processor.parameters.getRawParameterValue ("signal")->load();
-        settings.lofi = processor.parameters.getRawParameterValue ("lofi")->load();
-        settings.mix = processor.parameters.getRawParameterValue ("mix")->load();
-        EXPECT_NEAR (settings.dial, step.dial, 0.0005f);
+        settings[ParameterTable::dial] = processor.parameters.getRawParameterValue ("dial")->load();
+        settings[ParameterTable::signal] = processor.parameters.getRawParameterValue ("signal")->load();
+        settings[ParameterTable::lofi] = processor.parameters.getRawParameterValue ("lofi")->load();
+        settings[ParameterTable::mix] = processor.parameters.getRawParameterValue ("mix")->load();
+        EXPECT_NEAR (settings[ParameterTable::dial], step.dial, 0.0005f);
 
         auto hosted = tones (700), direct = tones (700);
         processor.processBlock (hosted, midi);
@@ -176,7 +176,7 @@ TEST (ProcessorShell, handsTheStoresValuesToTheEngineEachBlock)
             for (int i = 0; i < 700; ++i)
                 ASSERT_EQ (hosted.getSample (c, i), direct.getSample (c, i)) << "dial " << step.dial << " sample " << i;
 
-        EXPECT_EQ (processor.getReadouts().currentDial.load(), settings.dial);
+        EXPECT_EQ (processor.getReadouts().currentDial.load(), settings[ParameterTable::dial]);
         EXPECT_EQ (processor.getReadouts().currentStation.load(), radio.getReadouts().currentStation.load());
     }
 }

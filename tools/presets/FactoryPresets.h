@@ -1,17 +1,20 @@
 #pragma once
 
+#include "engine/ParameterTable.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
 
-/** One factory preset: a name a musician understands, what it is for, and the seven values. */
+/** One factory preset: a name a musician understands, what it is for, and a value for every
+    parameter, in the parameter table's order (a switch as 0 or 1). */
 struct FactoryPreset
 {
     const char* name;
     const char* description;
-    float dial, staticAmt, signal, lofi;
-    bool autoScan;
-    float scanRate, mix;
+    std::array<float, ParameterTable::numParameters> values;
+
+    float operator[] (ParameterTable::Index parameter) const noexcept { return values[parameter]; }
 };
 
 /** The factory bank, and the state each preset carries. Every preset file the build makes
@@ -28,7 +31,7 @@ public:
     /** "Numbers at Midnight, Morse Operator, ...". */
     static juce::String names();
 
-    /** The seven values as parameter ID -> raw value text, in the plug-in's order. */
+    /** The values as parameter ID -> raw value text, in the parameter table's order and text form. */
     static juce::StringPairArray values (const FactoryPreset& preset);
 
     /** The preset's file name without extension ("Numbers at Midnight"). */

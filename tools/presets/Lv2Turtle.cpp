@@ -1,8 +1,8 @@
 #include "Lv2Turtle.h"
 
+#include "engine/ParameterTable.h"
 #include "engine/StationTable.h"
 #include "lv2/Lv2Ports.h"
-#include "processor/ScannerProcessor.h"
 
 namespace
 {
@@ -64,13 +64,8 @@ namespace
 } // namespace
 
 Lv2Turtle::Lv2Turtle (juce::String uri, juce::String binaryFileName, juce::Array<Preset> presetBank)
-    : pluginUri (std::move (uri)),
-      binary (std::move (binaryFileName)),
-      bank (std::move (presetBank)),
-      parameters (ScannerProcessor::createParameters())
-{
-    jassert (parameters.size() == Lv2Ports::numControls);
-}
+    : pluginUri (std::move (uri)), binary (std::move (binaryFileName)), bank (std::move (presetBank))
+{}
 
 juce::String Lv2Turtle::manifest() const
 {
@@ -121,17 +116,16 @@ juce::String Lv2Turtle::controlPorts() const
 
     for (uint32_t k = 0; k < Lv2Ports::numControls; ++k)
     {
-        const auto& parameter = *parameters[k];
-        const auto& range = parameter.getNormalisableRange();
+        const auto& row = ParameterTable::rows[k];
         juce::String port;
         port << "\t[\n\t\ta lv2:ControlPort , lv2:InputPort ;\n\t\tlv2:index " << (int) (Lv2Ports::firstControl + k)
-             << " ;\n\t\tlv2:symbol " << quoted (parameter.getParameterID()) << " ;\n\t\tlv2:name " << quoted (parameter.getName (64))
-             << " ;\n\t\tlv2:default " << number (range.convertFrom0to1 (parameter.getDefaultValue())) << " ;\n\t\tlv2:minimum "
-             << number (range.start) << " ;\n\t\tlv2:maximum " << number (range.end) << " ;\n";
+             << " ;\n\t\tlv2:symbol " << quoted (row.lv2Symbol) << " ;\n\t\tlv2:name " << quoted (row.name) << " ;\n\t\tlv2:default "
+             << number (row.defaultValue) << " ;\n\t\tlv2:minimum " << number (row.minimum) << " ;\n\t\tlv2:maximum "
+             << number (row.maximum) << " ;\n";
 
-        if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
+        if (row.isToggle)
             port << "\t\tlv2:portProperty lv2:toggled ;\n";
-        else if (range.end >= 100.0f) // the percentages: 0 to 100
+        else if (juce::String (row.unit) == "%")
             port << "\t\tunits:unit units:pc ;\n";
 
         ports.add (port + "\t]");
@@ -175,7 +169,7 @@ juce::String Lv2Turtle::ui() const
     juce::StringArray notifications;
 
     for (uint32_t k = 0; k < Lv2Ports::numControls; ++k)
-        notifications.add ("\n\t\t[\n\t\t\tui:plugin <" + pluginUri + "> ;\n\t\t\tlv2:symbol " + quoted (parameters[k]->getParameterID())
+        notifications.add ("\n\t\t[\n\t\t\tui:plugin <" + pluginUri + "> ;\n\t\t\tlv2:symbol " + quoted (ParameterTable::rows[k].lv2Symbol)
                            + " ;\n\t\t\tui:protocol ui:floatProtocol ;\n\t\t]");
 
     text << notifications.joinIntoString (" ,") << " .\n";
@@ -194,12 +188,11 @@ juce::String Lv2Turtle::presets() const
 
         juce::StringArray values;
 
-        for (const auto& parameter : parameters)
+        for (const auto& row : ParameterTable::rows)
         {
-            const auto id = parameter->getParameterID();
-            jassert (preset.values.containsKey (id));
-            values.add ("\n\t\t[\n\t\t\tlv2:symbol " + quoted (id) + " ;\n\t\t\tpset:value " + number (preset.values[id].getDoubleValue())
-                        + " ;\n\t\t]");
+            jassert (preset.values.containsKey (row.id));
+            values.add ("\n\t\t[\n\t\t\tlv2:symbol " + quoted (row.lv2Symbol) + " ;\n\t\t\tpset:value "
+                        + number (preset.values[row.id].getDoubleValue()) + " ;\n\t\t]");
         }
 
         text << values.joinIntoString (" ,") << " .\n\n";

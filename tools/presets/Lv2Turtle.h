@@ -2,8 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The LV2 bundle's Turtle files, written from the processor's parameter list and a preset
-    bank: a plug-in with stereo audio ports, one control port per parameter and three readouts,
+/** The LV2 bundle's Turtle files, written from the parameter table and a preset bank: a plug-in with stereo audio ports, one control port per parameter and three readouts,
     its X11 UI, and each preset as the control-port values it sets. */
 class Lv2Turtle
 {
@@ -36,5 +35,4 @@ private:
 
     juce::String pluginUri, binary;
     juce::Array<Preset> bank;
-    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
 };
