@@ -4,17 +4,27 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 
 /** One factory preset: a name a musician understands, what it is for, and a value for every
-    parameter, in the parameter table's order (a switch as 0 or 1). */
+    parameter, in the parameter table's order (a switch as 0 or 1). A parameter the preset gives
+    no value (one added after it was made) keeps its default. */
 struct FactoryPreset
 {
+    FactoryPreset (const char* presetName, const char* whatItIsFor, std::initializer_list<float> given)
+        : name (presetName), description (whatItIsFor), values (ParameterTable::defaults())
+    {
+        jassert (given.size() <= values.size());
+        std::copy_n (given.begin(), juce::jmin (given.size(), values.size()), values.begin());
+    }
+
+    float operator[] (ParameterTable::Index parameter) const noexcept { return values[parameter]; }
+
     const char* name;
     const char* description;
     std::array<float, ParameterTable::numParameters> values;
-
-    float operator[] (ParameterTable::Index parameter) const noexcept { return values[parameter]; }
 };
 
 /** The factory bank, and the state each preset carries. Every preset file the build makes
