@@ -1,20 +1,13 @@
 #include "AudioDecoder.h"
 
+#include "ReadableAudio.h"
 #include "StandardInput.h"
 #include "WavHeader.h"
-#include "engine/SampleRates.h"
 
 #include <sndfile.h>
 
 namespace
 {
-#ifdef _WIN32
-    // libsndfile is built for Windows without its MP3 libraries.
-    constexpr const char* formatsRead = "WAV, AIFF, FLAC or Ogg Vorbis";
-#else
-    constexpr const char* formatsRead = "WAV, AIFF, FLAC, Ogg Vorbis or MP3";
-#endif
-
     std::unique_ptr<AudioDecoder> refuse (const juce::String& name, const juce::String& why, juce::String& error)
     {
         error = name + " " + why;
@@ -51,17 +44,6 @@ namespace
     }
 } // namespace
 
-juce::String AudioDecoder::checkShape (int channels, double rate)
-{
-    if (channels < 1 || channels > mostChannels)
-        return "has " + juce::String (channels) + " channels: the renderer takes 1 to " + juce::String (mostChannels);
-
-    if (! (rate >= SampleRates::lowest && rate <= SampleRates::highest))
-        return "has a sample rate of " + juce::String ((juce::int64) rate) + " Hz: the renderer takes 8 kHz to 768 kHz";
-
-    return {};
-}
-
 std::unique_ptr<AudioDecoder> AudioDecoder::open (const juce::File& source, juce::StringArray& warnings, juce::String& error)
 {
     const auto name = source.getFullPathName();
@@ -96,7 +78,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open (const juce::File& source, juce
     decoder->file = sf_open (name.toRawUTF8(), SFM_READ, &info);
 
     if (decoder->file == nullptr)
-        return refuse (name, juce::String ("is not audio the renderer reads: it takes ") + formatsRead, error);
+        return refuse (name, "is not audio the renderer reads: it takes " + ReadableAudio::formats(), error);
 
     decoder->numChannels = info.channels;
     decoder->sampleRate = info.samplerate;
@@ -172,7 +154,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::openStandardInput (juce::String& err
 
 bool AudioDecoder::start (juce::String& error)
 {
-    error = checkShape (numChannels, sampleRate);
+    error = ReadableAudio::checkShape (numChannels, sampleRate);
     return error.isEmpty();
 }
 

@@ -14,11 +14,6 @@ struct sf_private_tag;
 class AudioDecoder
 {
 public:
-    static constexpr int mostChannels = 64;
-
-    /** Empty when a channel count and a rate are ones the renderer takes; else what is wrong. */
-    static juce::String checkShape (int numChannels, double sampleRate);
-
     /** Opens a file; nullptr and a message (that starts with the file's name and says what was
         wrong and what is accepted) when it cannot be read. */
     static std::unique_ptr<AudioDecoder> open (const juce::File& file, juce::StringArray& warnings, juce::String& error);

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "InstalledBundle.h"
+#include "ReadableAudio.h"
 #include "TextKeys.h"
 #include "engine/SampleRates.h"
 
@@ -123,21 +124,15 @@ namespace
         };
     }
 
-    // What the renderer reads, for the help (the Windows build reads no MP3).
-#if JUCE_WINDOWS
-    constexpr const char* inputHelp = "audio to render (WAV, AIFF, FLAC, Ogg), a folder of it, or - for WAV or FLAC on standard input; "
-                                      "repeat for a batch (default: the built-in demo loop)";
-#else
-    constexpr const char* inputHelp =
-        "audio to render (WAV, AIFF, FLAC, Ogg, MP3), a folder of it, or - for WAV or FLAC on standard input; "
-        "repeat for a batch (default: the built-in demo loop)";
-#endif
+    const std::string inputHelp = "audio to render (" + ReadableAudio::formatsInShort().toStdString()
+                                  + "), a folder of it, or - for WAV or FLAC on standard input; "
+                                    "repeat for a batch (default: the built-in demo loop)";
 
     const std::string bundleHelp =
         std::string ("the VST3 bundle to load (default: the build's, or the first installed in ") + InstalledBundle::folderList() + ")";
 
     const OptionInfo optionTable[] = {
-        { "--input", "FILE|DIR|-", "render", inputHelp,
+        { "--input", "FILE|DIR|-", "render", inputHelp.c_str(),
           [] (Options& o, const juce::String& text, juce::String&)
           {
               o.inputs.add (fileFrom (text));

@@ -77,6 +77,78 @@ namespace
         juce::AudioBuffer<float> audio;
         int start = 0, count = 0;
     };
+
+    /** The input's side of a pass: what the plug-in is fed, read from the input, its channels
+        fitted to the plug-in's and converted to the plug-in's rate where they differ. */
+    class InputSide
+    {
+    public:
+        InputSide (const std::function<int (juce::AudioBuffer<float>&, int)>& readInput, juce::int64& framesRead, int inputChannels,
+                   int numChannels, RateConverter& converter, bool convertsRate)
+            : read (readInput),
+              counted (framesRead),
+              toPlugin (converter),
+              converting (convertsRate),
+              raw (inputChannels, readFrames),
+              fitted (numChannels, readFrames),
+              pending (numChannels)
+        {}
+
+        /** Up to n frames into the block; fewer only at the input's end. */
+        int fill (juce::AudioBuffer<float>& block, int n)
+        {
+            // An input the plug-in takes as it is goes straight into the slot.
+            if (! converting && raw.getNumChannels() == fitted.getNumChannels())
+            {
+                const auto got = read (block, n);
+                counted += got;
+                return got;
+            }
+
+            while (pending.size() < n && ! inputEnded)
+                refill();
+
+            return pending.pop (block, n);
+        }
+
+    private:
+        void refill()
+        {
+            const auto got = read (raw, readFrames);
+            counted += got;
+
+            if (got > 0)
+            {
+                const auto fitting = raw.getNumChannels() != fitted.getNumChannels();
+                const auto& fit = fitting ? fitted : raw;
+
+                if (fitting)
+                    Renderer::fitChannelsInto (raw, fitted, got);
+
+                if (converting)
+                    pending.push (converted, toPlugin.process (fit, got, converted));
+                else
+                    pending.push (fit, got);
+            }
+
+            if (got < readFrames)
+            {
+                if (converting)
+                    pending.push (converted, toPlugin.flush (converted));
+
+                inputEnded = true;
+            }
+        }
+
+        const std::function<int (juce::AudioBuffer<float>&, int)>& read;
+        juce::int64& counted;
+        RateConverter& toPlugin;
+        const bool converting;
+        juce::AudioBuffer<float> raw, fitted, converted;
+        Fifo pending;
+        bool inputEnded = false;
+    };
+
 } // namespace
 
 FileRender::FileRender (const Plan& p, const juce::File& in, const juce::File& out)
@@ -222,6 +294,37 @@ bool FileRender::writeWith (const juce::File& path, bool asFloat, const Pass& pa
     return ok;
 }
 
+/** "rendering 42%", redrawn in place: only on a terminal, and only for a long single render. */
+class FileRender::ProgressLine
+{
+public:
+    ProgressLine (bool wanted, juce::int64 expectedFrames) : shown (wanted), expected (juce::jmax ((juce::int64) 1, expectedFrames)) {}
+
+    void update (juce::int64 framesWritten)
+    {
+        if (! shown)
+            return;
+
+        const auto percent = (int) (100 * framesWritten / expected);
+
+        if (percent != lastPercent && percent <= 100)
+            std::cerr << "\rrendering " << percent << "%" << std::flush;
+
+        lastPercent = percent;
+    }
+
+    void finish() const
+    {
+        if (shown)
+            std::cerr << "\rrendering 100%\n";
+    }
+
+private:
+    const bool shown;
+    const juce::int64 expected;
+    int lastPercent = -1;
+};
+
 bool FileRender::renderPass (AudioEncoder& encoder, juce::String& error)
 {
     const auto converting = RateConverter::isNeeded (inputRate, pluginRate);
@@ -235,94 +338,24 @@ bool FileRender::renderPass (AudioEncoder& encoder, juce::String& error)
         return false;
     }
 
-    juce::AudioBuffer<float> raw (inputChannels, readFrames), fitted (numChannels, readFrames), converted, outBlock;
-    Fifo pending (numChannels);
-    auto inputEnded = false;
     std::unique_ptr<LoudnessMeter> loudness;
 
     if (options.loudness)
         loudness = std::make_unique<LoudnessMeter> (numChannels, outputRate);
 
-    const auto refill = [&]
-    {
-        const auto got = readInput (raw, readFrames);
-        framesRead += got;
-
-        if (got > 0)
-        {
-            const auto& fit = inputChannels == numChannels ? raw : fitted;
-
-            if (inputChannels != numChannels)
-                Renderer::fitChannelsInto (raw, fitted, got);
-
-            if (converting)
-                pending.push (converted, toPlugin.process (fit, got, converted));
-            else
-                pending.push (fit, got);
-        }
-
-        if (got < readFrames)
-        {
-            if (converting)
-                pending.push (converted, toPlugin.flush (converted));
-
-            inputEnded = true;
-        }
-    };
-
     // The input's side runs on a thread of its own, ahead of the plug-in.
-    ReadAhead ahead (numChannels,
-                     [&] (juce::AudioBuffer<float>& block, int n)
-                     {
-                         // An input the plug-in takes as it is goes straight into the slot.
-                         if (! converting && inputChannels == numChannels)
-                         {
-                             const auto got = readInput (block, n);
-                             framesRead += got;
-                             return got;
-                         }
-
-                         while (pending.size() < n && ! inputEnded)
-                             refill();
-
-                         return pending.pop (block, n);
-                     });
+    InputSide inputSide (readInput, framesRead, inputChannels, numChannels, toPlugin, converting);
+    ReadAhead ahead (numChannels, [&inputSide] (juce::AudioBuffer<float>& block, int n) { return inputSide.fill (block, n); });
     const auto source = [&ahead] (juce::AudioBuffer<float>& block, int n) { return ahead.read (block, n); };
 
-    // A percentage redrawn in place only makes sense on a terminal.
     const auto expectedForProgress = expectedOutput.value_or (lengthFromInputHeader().value_or (0));
-    const auto showProgress = ! plan.batch && (double) expectedForProgress / outputRate >= 20.0 && ::isatty (STDERR_FILENO) != 0;
-    auto shownPercent = -1;
-
+    ProgressLine progress (! plan.batch && (double) expectedForProgress / outputRate >= 20.0 && ::isatty (STDERR_FILENO) != 0,
+                           expectedForProgress);
     const auto write = [&] (const juce::AudioBuffer<float>& audio, int n)
-    {
-        if (expectedOutput)
-            n = (int) juce::jmin ((juce::int64) n, *expectedOutput - framesWritten);
-
-        if (n <= 0)
-            return true;
-
-        measureLevels (audio, n);
-
-        if (loudness != nullptr)
-            loudness->add (audio, n);
-
-        framesWritten += n;
-
-        if (showProgress)
-        {
-            const auto percent = (int) (100 * framesWritten / juce::jmax ((juce::int64) 1, expectedForProgress));
-
-            if (percent != shownPercent && percent <= 100)
-                std::cerr << "\rrendering " << percent << "%" << std::flush;
-
-            shownPercent = percent;
-        }
-
-        return encoder.write (audio, n);
-    };
+    { return writeOut (encoder, loudness.get(), progress, audio, n); };
 
     // The output's side runs on a thread of its own.
+    juce::AudioBuffer<float> outBlock;
     BlockPipe pipe (numChannels, [&] (const juce::AudioBuffer<float>& block, int n)
                     { return convertingBack ? write (outBlock, toOutput.process (block, n, outBlock)) : write (block, n); });
     const auto sink = [&pipe] (const juce::AudioBuffer<float>& block, int n) { return pipe.push (block, n); };
@@ -338,18 +371,10 @@ bool FileRender::renderPass (AudioEncoder& encoder, juce::String& error)
     if (convertingBack && ! write (outBlock, toOutput.flush (outBlock)))
         return false;
 
-    // The output is as long as the input (or --seconds) at the output's rate, to the sample.
-    const auto expected = expectedOutput.value_or ((juce::int64) std::llround ((double) framesRead * outputRate / inputRate));
-    expectedOutput = expected;
-    outBlock.setSize (numChannels, readFrames, false, false, true);
-    outBlock.clear();
+    if (! padToExpectedLength (write))
+        return false;
 
-    while (framesWritten < expected)
-        if (! write (outBlock, (int) juce::jmin ((juce::int64) readFrames, expected - framesWritten)))
-            return false;
-
-    if (showProgress)
-        std::cerr << "\rrendering 100%\n";
+    progress.finish();
 
     if (loudness != nullptr)
     {
@@ -362,6 +387,40 @@ bool FileRender::renderPass (AudioEncoder& encoder, juce::String& error)
         error = toPlugin.error() + toOutput.error();
         return false;
     }
+
+    return true;
+}
+
+bool FileRender::writeOut (AudioEncoder& encoder, LoudnessMeter* loudness, ProgressLine& progress, const juce::AudioBuffer<float>& audio,
+                           int n)
+{
+    if (expectedOutput)
+        n = (int) juce::jmin ((juce::int64) n, *expectedOutput - framesWritten);
+
+    if (n <= 0)
+        return true;
+
+    measureLevels (audio, n);
+
+    if (loudness != nullptr)
+        loudness->add (audio, n);
+
+    framesWritten += n;
+    progress.update (framesWritten);
+    return encoder.write (audio, n);
+}
+
+bool FileRender::padToExpectedLength (const std::function<bool (const juce::AudioBuffer<float>&, int)>& write)
+{
+    // The output is as long as the input (or --seconds) at the output's rate, to the sample.
+    const auto expected = expectedOutput.value_or ((juce::int64) std::llround ((double) framesRead * outputRate / inputRate));
+    expectedOutput = expected;
+    juce::AudioBuffer<float> silence (numChannels, readFrames);
+    silence.clear();
+
+    while (framesWritten < expected)
+        if (! write (silence, (int) juce::jmin ((juce::int64) readFrames, expected - framesWritten)))
+            return false;
 
     return true;
 }

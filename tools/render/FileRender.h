@@ -10,6 +10,7 @@
 
 class AudioDecoder;
 class Automation;
+class LoudnessMeter;
 
 /** One render: an input (a file, standard input or the demo loop) streamed block by block
     through the input's rate conversion, the plug-in, the output's rate conversion and the
@@ -49,7 +50,15 @@ private:
 
     using Pass = std::function<bool (AudioEncoder&, juce::String&)>;
 
+    class ProgressLine;
+
     bool renderPass (AudioEncoder& encoder, juce::String& error);
+
+    /** Writes n frames of the render (no more than the expected length), measuring them as they go. */
+    bool writeOut (AudioEncoder& encoder, LoudnessMeter* loudness, ProgressLine& progress, const juce::AudioBuffer<float>& audio, int n);
+
+    /** Pads the output with silence to the input's length (or --seconds) at the output's rate. */
+    bool padToExpectedLength (const std::function<bool (const juce::AudioBuffer<float>&, int)>& write);
     bool scalePass (const juce::File& measured, AudioEncoder& encoder, float gain, juce::String& error);
 
     /** Runs a pass into a new file at `path` (standard output when none) and completes it; the

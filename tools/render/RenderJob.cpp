@@ -4,6 +4,7 @@
 #include "Automation.h"
 #include "BundleHost.h"
 #include "FactoryPresets.h"
+#include "ReadableAudio.h"
 #include "StationGuide.h"
 #include "engine/StationTable.h"
 
@@ -14,8 +15,6 @@
 
 namespace
 {
-    const juce::StringArray audioExtensions { ".wav", ".wave", ".aif", ".aiff", ".flac", ".ogg", ".mp3" };
-
     /** Two paths that name the same file, even through links. */
     bool sameFile (const juce::File& a, const juce::File& b)
     {
@@ -82,13 +81,13 @@ bool RenderJob::collectTargets (juce::String& error)
         const auto before = inputs.size();
 
         for (const auto& file : found)
-            if (audioExtensions.contains (file.getFileExtension().toLowerCase()) && ! file.getFileName().startsWithChar ('.'))
+            if (ReadableAudio::extensions().contains (file.getFileExtension().toLowerCase()) && ! file.getFileName().startsWithChar ('.'))
                 inputs.add (file);
 
         if (inputs.size() == before)
         {
-            error =
-                "--input " + input.getFullPathName() + " is a folder with no audio files (" + audioExtensions.joinIntoString (" ") + ")";
+            error = "--input " + input.getFullPathName() + " is a folder with no audio files ("
+                    + ReadableAudio::extensions().joinIntoString (" ") + ")";
             return false;
         }
 

@@ -1,6 +1,6 @@
 #include "WavHeader.h"
 
-#include "AudioDecoder.h"
+#include "ReadableAudio.h"
 
 namespace
 {
@@ -107,7 +107,7 @@ WavHeader WavHeader::inspect (juce::InputStream& in, juce::int64 streamSize)
                 return fail ("has " + juce::String (header.bitsPerSample)
                              + "-bit samples: the renderer takes integer PCM (8 to 32 bits) and 32-bit float");
 
-            const auto shape = AudioDecoder::checkShape (header.numChannels, header.sampleRate);
+            const auto shape = ReadableAudio::checkShape (header.numChannels, header.sampleRate);
 
             if (shape.isNotEmpty())
                 return fail (shape);
