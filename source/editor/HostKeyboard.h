@@ -24,16 +24,13 @@ public:
     HostKeyboard (juce::Component& editor, std::vector<juce::Slider*> knobs);
     ~HostKeyboard() override;
 
-    /** True while a value box is open for typing. */
-    bool isTyping() const noexcept { return typing; }
-
     /** The value box a slider shows below its knob, if it has one. */
     static juce::Label* valueBoxOf (juce::Slider&);
 
+private:
     /** Nothing in `component` or below it takes the keyboard focus on a click or wants it. */
     static void takeNoFocus (juce::Component& component);
 
-private:
     void watchValueBox (juce::Slider&);
     bool isValueBox (const juce::Component*) const;
     bool isAnyBoxOpen() const;
@@ -49,8 +46,9 @@ private:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
 
-    // What the window system does for the above (X11; nothing elsewhere): which window has
-    // the keyboard, whether the editor's window listens for keys, and giving the keyboard back.
+    // What the window system does for the above (X11; nothing elsewhere: source/editor/platform):
+    // which window has the keyboard, whether the editor's window listens for keys, and giving
+    // the keyboard back.
     static bool focusIsOutside (juce::Component& editor, juce::uint64& focus);
     static juce::uint64 hostWindowOf (juce::Component& editor);
     static void listenForKeys (juce::Component& editor, bool shouldListen);

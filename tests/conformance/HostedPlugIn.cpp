@@ -36,11 +36,7 @@ std::unique_ptr<juce::AudioPluginInstance> HostedPlugIn::load (double sampleRate
 
 const char* HostedPlugIn::moduleFileName()
 {
-#if JUCE_WINDOWS
-    return "Ombrel Korrin Scanner.vst3";
-#else
-    return "Ombrel Korrin Scanner.so";
-#endif
+    return SCANNER_VST3_MODULE_FILE_NAME;
 }
 
 void HostedPlugIn::prepare (juce::AudioPluginInstance& instance, double sampleRate, int maximumBlockSize)

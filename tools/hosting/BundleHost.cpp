@@ -1,5 +1,7 @@
 #include "BundleHost.h"
 
+#include "BundleModule.h"
+
 #include "TextKeys.h"
 
 #include <cmath>
@@ -22,21 +24,6 @@ namespace
     {
         return hosted.getNumSteps() == 2;
     }
-
-    /** What the framework's hosting opens for a bundle: the bundle itself, or on Windows the
-        module inside it (a module given directly is taken as it is). */
-    juce::File moduleFile (const juce::File& bundle)
-    {
-#if JUCE_WINDOWS
-        // The framework's VST3 hosting on Windows opens the module itself, not the bundle folder
-        // around it, which Windows hosts scan.
-        const auto module = bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName());
-
-        if (bundle.isDirectory() && module.existsAsFile())
-            return module;
-#endif
-        return bundle;
-    }
 } // namespace
 
 juce::File BundleHost::defaultBundle()
@@ -48,7 +35,7 @@ std::optional<juce::PluginDescription> BundleHost::describe (const juce::File& b
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, moduleFile (bundle).getFullPathName());
+    format.findAllTypesForFile (found, BundleModule::fileOf (bundle).getFullPathName());
 
     if (found.isEmpty())
         return std::nullopt;

@@ -1,24 +1,5 @@
 #include "InstalledBundle.h"
 
-juce::Array<juce::File> InstalledBundle::searchFolders()
-{
-#if JUCE_WINDOWS
-    return { juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory).getChildFile ("Common Files/VST3") };
-#else
-    return { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3"), juce::File ("/usr/lib/vst3"),
-             juce::File ("/usr/local/lib/vst3") };
-#endif
-}
-
-const char* InstalledBundle::folderList()
-{
-#if JUCE_WINDOWS
-    return "C:\\Program Files\\Common Files\\VST3";
-#else
-    return "~/.vst3, /usr/lib/vst3 or /usr/local/lib/vst3";
-#endif
-}
-
 juce::Array<juce::File> InstalledBundle::copiesIn (const juce::Array<juce::File>& folders)
 {
     juce::Array<juce::File> copies;

@@ -1,5 +1,7 @@
 #include "TemporaryOutputs.h"
 
+#include "ProcessPlatform.h"
+
 #include <array>
 #include <atomic>
 #include <csignal>
@@ -24,25 +26,11 @@ namespace
 
 void TemporaryOutputs::installSignalHandlers()
 {
-    // A file grown past its limit and a reader gone from the pipe are errors the writer sees
-    // and reports (POSIX signals these; Windows only fails the write).
-#ifdef SIGXFSZ
-    std::signal (SIGXFSZ, SIG_IGN);
-#endif
-#ifdef SIGPIPE
-    std::signal (SIGPIPE, SIG_IGN);
-#endif
+    for (const auto signalNumber : ProcessPlatform::signalsToIgnore())
+        std::signal (signalNumber, SIG_IGN);
 
-    // What stops a render from outside: Ctrl-C and a kill everywhere, a closed terminal on
-    // POSIX, Ctrl-Break on Windows.
-    std::signal (SIGINT, removeAndStop);
-    std::signal (SIGTERM, removeAndStop);
-#ifdef SIGHUP
-    std::signal (SIGHUP, removeAndStop);
-#endif
-#ifdef SIGBREAK
-    std::signal (SIGBREAK, removeAndStop);
-#endif
+    for (const auto signalNumber : ProcessPlatform::stoppingSignals())
+        std::signal (signalNumber, removeAndStop);
 }
 
 TemporaryOutputs::Registration::Registration (const juce::File& temporary)

@@ -6,16 +6,12 @@
 #include "CommandLine.h"
 #include "FactoryPresets.h"
 #include "InstalledBundle.h"
+#include "ProcessPlatform.h"
 #include "RenderJob.h"
 #include "StationGuide.h"
 #include "TemporaryOutputs.h"
 
 #include <iostream>
-
-#if JUCE_WINDOWS
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace
 {
@@ -86,11 +82,7 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-#if JUCE_WINDOWS
-    // Audio through a pipe is bytes: the C runtime must not turn line ends or stop at Ctrl-Z.
-    _setmode (_fileno (stdin), _O_BINARY);
-    _setmode (_fileno (stdout), _O_BINARY);
-#endif
+    ProcessPlatform::makeStandardStreamsBinary();
     TemporaryOutputs::installSignalHandlers();
     const auto bundle = bundleFor (options);
 
