@@ -1,4 +1,6 @@
 #include "editor/RadioDisplay.h"
+
+#include "editor/NeonPanel.h"
 #include "editor/ScannerPalette.h"
 
 #include "editor/ScannerFonts.h"
@@ -116,15 +118,7 @@ void RadioDisplay::paint (juce::Graphics& g)
 
 void RadioDisplay::paintPanel (juce::Graphics& g, float w, float h)
 {
-    const juce::Rectangle<float> panel (0.0f, 0.0f, w, h);
-    g.setColour (ScannerPalette::screen());
-    g.fillRoundedRectangle (panel, 6.0f);
-    g.setColour (ScannerPalette::purple (0x0A));
-    g.drawRoundedRectangle (panel, 6.0f, 5.0f);
-    g.setColour (ScannerPalette::purple (0x1F));
-    g.drawRoundedRectangle (panel, 6.0f, 2.0f);
-    g.setColour (ScannerPalette::purple (0x59));
-    g.drawRoundedRectangle ({ 0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f) }, 6.0f, 1.0f);
+    NeonPanel::paint (g, { 0.0f, 0.0f, w, h }, 6.0f, ScannerPalette::screen(), { { 0x0A, 5.0f }, { 0x1F, 2.0f }, { 0x59, 1.0f, 0.5f } });
 }
 
 void RadioDisplay::paintScaleMarks (juce::Graphics& g, const Geometry& geo)

@@ -1,4 +1,6 @@
 #include "editor/ScannerLookAndFeel.h"
+
+#include "editor/NeonPanel.h"
 #include "editor/ScannerPalette.h"
 
 #include "editor/ScannerFonts.h"
@@ -60,12 +62,7 @@ void ScannerLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
     const auto d = fh * -0.35f;
     const juce::Rectangle<float> band (fx, fy - d, fw, juce::jmax (d + d + fh, 0.0f));
 
-    g.setColour (ScannerPalette::body());
-    g.fillRoundedRectangle (band, 4.0f);
-    g.setColour (ScannerPalette::purple (0x0A));
-    g.drawRoundedRectangle (band, 4.0f, 4.0f);
-    g.setColour (ScannerPalette::purple (0x33));
-    g.drawRoundedRectangle (band, 4.0f, 1.0f);
+    NeonPanel::paint (g, band, 4.0f, ScannerPalette::body(), { { 0x0A, 4.0f }, { 0x33, 1.0f } });
 
     g.setColour (ScannerPalette::purple (0x26));
     g.fillRoundedRectangle (fx, band.getY(), sliderPos - fx, band.getHeight(), 4.0f);

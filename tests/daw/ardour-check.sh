@@ -9,12 +9,9 @@ bundle="$2"
 host="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-fail () { echo "ardour-check ($kind): $*" >&2; exit 1; }
 source "$here/ardour-common.sh"
-isolate_home
-trap 'rm -rf "$work"' EXIT
 started=$(date +%s.%N)
-install_plugin "$kind" "$bundle"
+begin_check ardour-check "$kind" "$bundle"
 
 if [ "$kind" = VST3 ]; then
   cache=$(find "$XDG_CACHE_HOME/ardour7/vst" -name '*.v3i' | head -n 1)

@@ -1,7 +1,18 @@
 # Shared by the Ardour checks (sourced): a throw-away HOME for everything Ardour writes, and
 # the plug-in installed there as the given format, where Ardour looks for it.
-# After `isolate_home` and `install_plugin KIND BUNDLE`, $work is the scratch folder and
-# $plugin the name Ardour knows the plug-in by.
+# After `isolate_home` and `install_plugin KIND BUNDLE` (or `begin_check`), $work is the scratch
+# folder and $plugin the name Ardour knows the plug-in by.
+
+# The start the headless checks share: their name for failures, a throw-away HOME (removed at
+# exit) and the bundle installed in it. Usage: begin_check NAME KIND BUNDLE
+begin_check () {
+  check_name="$1 ($2)"
+  isolate_home
+  trap 'rm -rf "$work"' EXIT
+  install_plugin "$2" "$3"
+}
+
+fail () { echo "$check_name: $*" >&2; exit 1; }
 
 isolate_home () {
   work="$(mktemp -d /tmp/scanner-ardour.XXXXXX)"

@@ -19,14 +19,14 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
 fi
 
+source "$here/ardour-common.sh"
+source "$here/ardour-gui-common.sh"
+source "$here/editor-on-screen.sh"
 fail () {
   echo "ardour-gui-check ($kind, $manager): $*" >&2
   ardour_log_excerpt
   exit 1
 }
-source "$here/ardour-common.sh"
-source "$here/ardour-gui-common.sh"
-source "$here/editor-on-screen.sh"
 isolate_home
 ardour_pid=""
 manager_pid=""

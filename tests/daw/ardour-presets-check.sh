@@ -15,11 +15,8 @@ host="$4"
 renderer="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-fail () { echo "ardour-presets-check ($kind): $*" >&2; exit 1; }
 source "$here/ardour-common.sh"
-isolate_home
-trap 'rm -rf "$work"' EXIT
-install_plugin "$kind" "$bundle"
+begin_check ardour-presets-check "$kind" "$bundle"
 if [ "$kind" = VST3 ]; then
   mkdir -p "$HOME/.vst3/presets/Halvessa/$plugin"
   cp "$presets"/*.vstpreset "$HOME/.vst3/presets/Halvessa/$plugin/"

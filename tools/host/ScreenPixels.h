@@ -18,18 +18,18 @@ public:
     /** An RGB picture from packed 0xRRGGBB pixels, as GDI and Xlib both give them. */
     template <typename PixelAt>
     static juce::Image pictureOf (int width, int height, PixelAt&& pixelAt)
-{
-    juce::Image image (juce::Image::RGB, width, height, false);
+    {
+        juce::Image image (juce::Image::RGB, width, height, false);
 
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const auto pixel = (juce::uint32) pixelAt (x, y);
-            image.setPixelAt (
-                x, y,
-                juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff)));
-        }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto pixel = (juce::uint32) pixelAt (x, y);
+                image.setPixelAt (
+                    x, y,
+                    juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff)));
+            }
 
-    return image;
-}
+        return image;
+    }
 };
