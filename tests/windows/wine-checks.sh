@@ -4,7 +4,7 @@
 # the editor's picture, the conformance suite and the installer's round trip. Each check prints "ok" or "FAIL" and what
 # it measured; the script fails when any check fails.
 # Usage: tests/windows/wine-checks.sh WINDOWS_BUILD LINUX_BUILD VALIDATOR_EXE WORK_FOLDER
-# (WINEPREFIX and the rest from scripts/wine-environment)
+# (WINEPREFIX and the rest from scripts/lib/wine-environment)
 set -uo pipefail
 windows_build="$1" linux_build="$2" validator="$3" work="$4"
 rm -rf "$work" && mkdir -p "$work"
@@ -12,9 +12,9 @@ cd "$work" || exit 1
 
 win_bundle="$windows_build/build/OmbrelKorrinScanner_artefacts/Release/VST3/Ombrel Korrin Scanner.vst3"
 win_render="$windows_build/build/tools/render/ombrel-korrin-scanner-render.exe"
-win_host="$windows_build/build/tools/host/scanner-host.exe"
+win_host="$windows_build/build/tools/scanner-host/scanner-host.exe"
 lin_render="$linux_build/tools/render/ombrel-korrin-scanner-render"
-lin_host="$linux_build/tools/host/scanner-host"
+lin_host="$linux_build/tools/scanner-host/scanner-host"
 failures=0
 
 ok () { echo "ok:   $*"; }

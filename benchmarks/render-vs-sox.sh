@@ -2,7 +2,7 @@
 # The renderer against sox on the same long file: each converts a 48 kHz stereo 16-bit WAV to
 # 24-bit WAV (the renderer through the plug-in, static 0 so that no noise is added), timed in
 # turn, three times, with each one's peak memory. Prints the medians and the ratio of the times.
-# Usage: bench/render-vs-sox.sh [build folder] [minutes ...]   (default: 5 and 30 minutes)
+# Usage: benchmarks/render-vs-sox.sh [build folder] [minutes ...]   (default: 5 and 30 minutes)
 set -euo pipefail
 build_dir="${1:-build}"
 shift || true

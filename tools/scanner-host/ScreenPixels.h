@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 /** The screen's pixels, as the window system gives them: one implementation per window system
-    in tools/host/platform (Xlib on Linux, GDI on Windows, which under Wine is what Wine's
+    in tools/scanner-host/platform (Xlib on Linux, GDI on Windows, which under Wine is what Wine's
     display shows). */
 class ScreenPixels
 {
