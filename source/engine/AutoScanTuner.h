@@ -17,11 +17,6 @@ public:
         draws the pause's length from random. Returns the dial value the block works at. */
     float step (int numSamples, float scanRatePercent, double sampleRate, juce::Random& random) noexcept;
 
-    float getPosition() const noexcept { return position; }
-    float getDirection() const noexcept { return direction; }
-    bool isDwelling() const noexcept { return dwelling; }
-    int getDwellSamplesRemaining() const noexcept { return dwellSamplesRemaining; }
-
 private:
     void lockIfOnAStation (double sampleRate, juce::Random& random) noexcept;
     void bounceAtTheEnds() noexcept;

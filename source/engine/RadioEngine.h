@@ -49,10 +49,6 @@ public:
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
 
     const EngineReadouts& getReadouts() const noexcept { return readouts; }
-    const AutoScanTuner& getTuner() const noexcept { return tuner; }
-
-    /** Station k's player (0..5): its recording and where it is in it. */
-    const StationPlayer& getStation (int k) const noexcept { return stations[(size_t) k]; }
 
     static FilterSettings filterSettingsFor (float dial, float signalFraction) noexcept;
 

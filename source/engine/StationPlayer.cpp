@@ -88,7 +88,6 @@ void StationPlayer::loadFromMemory (const void* wavData, int sizeInBytes, double
     recording = std::move (own);
     data = recording->getNumSamples() > 0 ? recording->getReadPointer (0) : nullptr;
     length = recording->getNumSamples();
-    loaded = true;
     readPosition = 0;
 }
 
@@ -100,7 +99,6 @@ void StationPlayer::play (std::shared_ptr<const juce::AudioBuffer<float>> shared
     recording = std::move (sharedRecording);
     data = recording->getReadPointer (0);
     length = recording->getNumSamples();
-    loaded = true;
     readPosition = 0;
 }
 

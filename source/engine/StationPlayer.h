@@ -5,8 +5,8 @@
 #include <memory>
 
 /** One station's decoded recording (mono, 32-bit float) and its endless-loop read position.
-    The recording is read-only and may be shared with other players; the read position and
-    the loaded flag are the player's own. Loaded once on the creating thread; afterwards used
+    The recording is read-only and may be shared with other players; the read position is the
+    player's own. Loaded once on the creating thread; afterwards used
     by the audio thread alone. */
 class StationPlayer
 {
@@ -64,11 +64,8 @@ public:
         return data[juce::jmax (readPosition - 1, 0)];
     }
 
-    int readPosition = 0;
-    bool loaded = false;
-
 private:
-    bool isPlayable() const noexcept { return loaded && length > 0; }
+    bool isPlayable() const noexcept { return length > 0; }
 
     void stepForward() noexcept
     {
@@ -77,6 +74,7 @@ private:
     }
 
     std::shared_ptr<const juce::AudioBuffer<float>> recording;
+    int readPosition = 0;
 
     // The recording's samples and length, kept beside it for the audio thread's inner loop.
     const float* data = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -45,8 +46,7 @@ TEST (AutoScan, sweepsAtItsRateWhateverTheBlockSize)
 
         // About 0.1 s at 0.4 * rate / 100 dial units per second.
         const auto seconds = (float) done / 44100.0f;
-        EXPECT_NEAR (engine.tuner().getPosition(), engine.raw ("dial") + seconds * 0.4f * c.rate / 100.0f, 2.0e-5f);
-        EXPECT_EQ (engine.readouts().currentDial.load(), engine.tuner().getPosition());
+        EXPECT_NEAR (engine.dialInUse(), engine.raw ("dial") + seconds * 0.4f * c.rate / 100.0f, 2.0e-5f);
     }
 
     // An instance that scans from its first block starts at the centre of the band, going up.
@@ -57,7 +57,7 @@ TEST (AutoScan, sweepsAtItsRateWhateverTheBlockSize)
     for (int done = 0; done < 4410; done += 441)
         block (fresh, 441);
 
-    EXPECT_NEAR (fresh.tuner().getPosition(), 0.5f + 0.1f * 0.4f * 0.3f, 2.0e-5f);
+    EXPECT_NEAR (fresh.dialInUse(), 0.5f + 0.1f * 0.4f * 0.3f, 2.0e-5f);
 }
 
 TEST (AutoScan, locksOntoAStationAgainAndAgainWhileInsideTheLockZone)
@@ -74,28 +74,33 @@ TEST (AutoScan, locksOntoAStationAgainAndAgainWhileInsideTheLockZone)
         EngineHarness engine;
         startScanningFrom (engine, 0.57f, c.rate);
 
-        int locks = 0;
-        bool wasDwelling = false;
+        // A lock shows as the dial standing still from one block to the next while scanning;
+        // it stands while pausing and in the block the pause ends.
+        int locks = 0, standingBlocks = 0;
+        auto before = engine.raw ("dial");
 
-        while (engine.tuner().getPosition() < 0.59f)
+        while (before < 0.59f)
         {
-            const auto before = engine.tuner().getPosition();
             block (engine, 512);
-            const auto& tuner = engine.tuner();
+            const auto now = engine.dialInUse();
 
-            if (tuner.isDwelling() && ! wasDwelling)
+            if (std::equal_to<float>() (now, before))
             {
-                ++locks;
-                EXPECT_GT (stationStrength (tuner.getPosition(), 3), 0.85f);
-                EXPECT_GE (tuner.getDwellSamplesRemaining(), 44100);
-                EXPECT_LT (tuner.getDwellSamplesRemaining(), 4 * 44100);
+                if (standingBlocks++ == 0)
+                {
+                    ++locks;
+                    EXPECT_GT (stationStrength (now, 3), 0.85f);
+                }
             }
-            else if (wasDwelling)
+            else if (standingBlocks > 0)
             {
-                EXPECT_EQ (tuner.getPosition(), before); // the position stands while pausing and in the block the pause ends
+                // The pause lasted one to four seconds.
+                EXPECT_GE (standingBlocks * 512, 44100 - 512);
+                EXPECT_LE (standingBlocks * 512, 4 * 44100 + 512);
+                standingBlocks = 0;
             }
 
-            wasDwelling = tuner.isDwelling();
+            before = now;
         }
 
         EXPECT_GE (locks, c.fewestLocks);
@@ -110,16 +115,21 @@ TEST (AutoScan, pausesForOneToFourSeconds)
 
     for (int round = 0; round < 20; ++round)
     {
-        AutoScanTuner tuner; // standing in the lock zone: the first step locks
+        AutoScanTuner tuner; // in the lock zone: the first step locks where it lands
         tuner.followDial (0.40f);
-        tuner.step (64, 0.0f, 44100.0, random);
-        ASSERT_TRUE (tuner.isDwelling());
-        pauses.push_back (tuner.getDwellSamplesRemaining());
+        const auto locked = tuner.step (64, 100.0f, 44100.0, random);
+        int paused = 0;
+
+        // The dial stands until the pause is over, then moves on at full speed.
+        while (std::equal_to<float>() (tuner.step (64, 100.0f, 44100.0, random), locked) && paused < 5 * 44100)
+            paused += 64;
+
+        pauses.push_back (paused);
     }
 
     const auto [shortest, longest] = std::minmax_element (pauses.begin(), pauses.end());
     EXPECT_GE (*shortest, 44100);
-    EXPECT_LT (*longest, 4 * 44100);
+    EXPECT_LT (*longest, 4 * 44100 + 128);
     EXPECT_NE (*shortest, *longest);
 }
 
@@ -129,41 +139,65 @@ TEST (AutoScan, bouncesAtBothEndsOfTheBand)
     startScanningFrom (engine, 0.95f, 100.0f);
     block (engine, 8192); // a step of 0.4 * 8192 / 44100, past 1.0
 
-    EXPECT_EQ (engine.tuner().getPosition(), 1.0f);
-    EXPECT_EQ (engine.tuner().getDirection(), -1.0f);
+    EXPECT_EQ (engine.dialInUse(), 1.0f);
     block (engine, 512);
-    EXPECT_LT (engine.tuner().getPosition(), 1.0f);
+    EXPECT_LT (engine.dialInUse(), 1.0f); // on its way back down
 
     startScanningFrom (engine, 0.03f, 100.0f);
     block (engine, 8192);
-    EXPECT_EQ (engine.tuner().getPosition(), 0.0f);
-    EXPECT_EQ (engine.tuner().getDirection(), 1.0f);
+    EXPECT_EQ (engine.dialInUse(), 0.0f);
     block (engine, 512);
-    EXPECT_GT (engine.tuner().getPosition(), 0.0f);
+    EXPECT_GT (engine.dialInUse(), 0.0f);
 }
+
+namespace
+{
+    /** Blocks of 512 processed, auto-scan on, until the dial moves: how long a pause still has. */
+    int blocksUntilTheDialMoves (EngineHarness& engine)
+    {
+        const auto standing = engine.dialInUse();
+        int blocks = 0;
+
+        do
+        {
+            block (engine, 512);
+            ++blocks;
+        } while (std::equal_to<float>() (engine.dialInUse(), standing) && blocks < 1000);
+
+        return blocks;
+    }
+} // namespace
 
 TEST (AutoScan, aPauseFreezesWhileAutoScanIsOffAndResumesAfterwards)
 {
-    EngineHarness engine;
-    startScanningFrom (engine, 0.40f, 30.0f);
-    block (engine, 512);
-    ASSERT_TRUE (engine.tuner().isDwelling());
-    const auto remaining = engine.tuner().getDwellSamplesRemaining();
+    // Two engines drawing from the same seed lock onto SWEDISH with the same pause; one of them
+    // spends a second with auto-scan off in the middle of it.
+    EngineHarness straight (44100.0, 512, 7), interrupted (44100.0, 512, 7);
 
-    engine.set ("autoScan", 0.0f);
-    engine.set ("dial", 0.7f);
+    for (auto* engine : { &straight, &interrupted })
+    {
+        startScanningFrom (*engine, 0.40f, 30.0f);
+        block (*engine, 512);
+        const auto locked = engine->dialInUse();
+        EXPECT_GT (stationStrength (locked, 2), 0.85f);
+        block (*engine, 512);
+        ASSERT_EQ (engine->dialInUse(), locked); // pausing: standing where it locked
+    }
 
-    for (int i = 0; i < 20; ++i)
-        block (engine, 512);
+    interrupted.set ("autoScan", 0.0f);
+    interrupted.set ("dial", 0.7f);
 
-    EXPECT_TRUE (engine.tuner().isDwelling());
-    EXPECT_EQ (engine.tuner().getDwellSamplesRemaining(), remaining);
-    EXPECT_EQ (engine.tuner().getPosition(), engine.raw ("dial"));
+    for (int i = 0; i < 86; ++i)
+    {
+        block (interrupted, 512);
+        ASSERT_EQ (interrupted.dialInUse(), 0.7f); // the dial, as auto-scan is off
+    }
 
-    engine.set ("autoScan", 1.0f);
-    block (engine, 512);
-    EXPECT_EQ (engine.tuner().getDwellSamplesRemaining(), remaining - 512);
-    EXPECT_EQ (engine.tuner().getPosition(), engine.raw ("dial"));
+    // Back on, the pause goes on from where it stood, at the dial the user left.
+    interrupted.set ("autoScan", 1.0f);
+    block (interrupted, 512);
+    EXPECT_EQ (interrupted.dialInUse(), 0.7f);
+    EXPECT_EQ (1 + blocksUntilTheDialMoves (interrupted), blocksUntilTheDialMoves (straight));
 }
 
 TEST (AutoScan, ignoresTheDialWhileScanning)
@@ -171,13 +205,12 @@ TEST (AutoScan, ignoresTheDialWhileScanning)
     EngineHarness engine;
     startScanningFrom (engine, 0.45f, 30.0f);
     block (engine, 512);
-    const auto position = engine.tuner().getPosition();
+    const auto position = engine.dialInUse();
 
     engine.set ("dial", 0.9f);
     block (engine, 512);
-    EXPECT_GT (engine.tuner().getPosition(), position);
-    EXPECT_LT (engine.tuner().getPosition(), 0.46f);
-    EXPECT_EQ (engine.readouts().currentDial.load(), engine.tuner().getPosition());
+    EXPECT_GT (engine.dialInUse(), position);
+    EXPECT_LT (engine.dialInUse(), 0.46f);
 }
 
 TEST (AutoScan, anEmptyBlockMovesNothingButPublishesTheReadouts)
@@ -186,7 +219,6 @@ TEST (AutoScan, anEmptyBlockMovesNothingButPublishesTheReadouts)
     startScanningFrom (engine, 0.395f, 100.0f);
     block (engine, 0);
 
-    EXPECT_EQ (engine.tuner().getPosition(), engine.raw ("dial"));
     EXPECT_EQ (engine.readouts().currentDial.load(), engine.raw ("dial"));
     EXPECT_EQ (engine.readouts().currentStation.load(), 2);
 

@@ -79,19 +79,19 @@ INSTANTIATE_TEST_SUITE_P (Recordings, EachRecording, ::testing::ValuesIn (record
 
 TEST_P (EachRecording, isTheEmbeddedRecordingOfItsStation)
 {
+    // What every instance plays: the shared set an engine holds.
     RadioEngine radio;
     const auto& r = GetParam();
-    const auto& player = radio.getStation (r.station);
-    ASSERT_TRUE (player.loaded);
-    ASSERT_EQ (player.samples().getNumChannels(), 1);
-    ASSERT_EQ (player.samples().getNumSamples(), r.samples);
-    EXPECT_GT (rmsDb (player.samples().getReadPointer (0), r.samples), -30.0);
+    const auto recordings = StationRecordings::acquire();
+    const auto& played = (*recordings)[(size_t) r.station];
+    ASSERT_EQ (played.getNumChannels(), 1);
+    ASSERT_EQ (played.getNumSamples(), r.samples);
+    EXPECT_GT (rmsDb (played.getReadPointer (0), r.samples), -30.0);
 
     // The very recording of that file, not another station's.
     const auto committed = decodeCommitted (r.file);
     ASSERT_EQ (committed.samples().getNumSamples(), r.samples);
-    EXPECT_EQ (
-        std::memcmp (committed.samples().getReadPointer (0), player.samples().getReadPointer (0), sizeof (float) * (size_t) r.samples), 0);
+    EXPECT_EQ (std::memcmp (committed.samples().getReadPointer (0), played.getReadPointer (0), sizeof (float) * (size_t) r.samples), 0);
 }
 
 TEST_P (EachRecording, playsEverySampleOfAnIndependentDecodingOfItsFile)
@@ -101,18 +101,21 @@ TEST_P (EachRecording, playsEverySampleOfAnIndependentDecodingOfItsFile)
     ASSERT_EQ (reference.getNumChannels(), 1);
     ASSERT_EQ (reference.getNumSamples(), r.samples);
 
-    // Two instances at once play the one shared copy, each from its own position.
+    // Two instances at once hold the one shared copy; players of it each keep their own position.
     RadioEngine first, second;
-    auto player = first.getStation (r.station);
-    auto other = second.getStation (r.station);
-    EXPECT_EQ (&first.getStation (r.station).samples(), &second.getStation (r.station).samples());
+    const auto recordings = StationRecordings::acquire();
+    EXPECT_EQ (recordings, StationRecordings::acquire());
+    const std::shared_ptr<const juce::AudioBuffer<float>> recording (recordings, &(*recordings)[(size_t) r.station]);
+    StationPlayer player, other;
+    player.play (recording);
+    other.play (recording);
     other.advanceBy (1000);
 
     for (int i = 0; i < r.samples; ++i)
         ASSERT_EQ (player.nextSample(), reference.getSample (0, i)) << "sample " << i;
 
-    EXPECT_EQ (player.readPosition, 0); // wrapped once, back at the start
-    EXPECT_EQ (other.readPosition, 1000);
+    EXPECT_EQ (player.nextSample(), reference.getSample (0, 0)); // wrapped once, back at the start
+    EXPECT_EQ (other.nextSample(), reference.getSample (0, 1000));
 }
 
 TEST_P (EachRecording, isA16BitMonoPcmWavAt44kWithExactSizes)
@@ -154,16 +157,19 @@ TEST (SharedRecordings, areFreedWithTheLastInstanceAndDecodedAgainAlike)
 
     {
         RadioEngine radio;
-        shared = StationRecordings::acquire();
-        const auto& samples = radio.getStation (2).samples();
+        auto held = StationRecordings::acquire();
+        shared = held;
+        const auto& samples = (*held)[2];
         firstSamples.assign (samples.getReadPointer (0), samples.getReadPointer (0) + samples.getNumSamples());
-        EXPECT_FALSE (shared.expired());
+        held.reset();
+        EXPECT_FALSE (shared.expired()); // the engine holds it
     }
 
     EXPECT_TRUE (shared.expired());
 
     RadioEngine again;
-    const auto& samples = again.getStation (2).samples();
+    const auto held = StationRecordings::acquire();
+    const auto& samples = (*held)[2];
     ASSERT_EQ ((size_t) samples.getNumSamples(), firstSamples.size());
     EXPECT_EQ (std::memcmp (samples.getReadPointer (0), firstSamples.data(), firstSamples.size() * sizeof (float)), 0);
 }

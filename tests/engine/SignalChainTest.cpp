@@ -35,9 +35,9 @@ namespace
         float g, r2, h, s1 = 0.0f, s2 = 0.0f;
     };
 
-    std::vector<float> recordingOf (const RadioEngine& radio, int station)
+    std::vector<float> recordingOf (int station)
     {
-        const auto& buffer = radio.getStation (station).samples();
+        const auto& buffer = (*StationRecordings::acquire())[(size_t) station];
         return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
     }
 } // namespace
@@ -51,7 +51,7 @@ TEST (SignalChain, onAStationTheOutputIsTheSaturatedMixOfFilteredInputAndRecordi
         engine.quiet (dial);
         const auto dialInUse = engine.raw ("dial");
         const auto reception = findStrongestStation (dialInUse);
-        const auto recording = recordingOf (engine.radio, reception.index);
+        const auto recording = recordingOf (reception.index);
 
         const auto input = EngineHarness::tones (2, 2000);
         const auto output = engine.run (input, 64);
@@ -107,11 +107,11 @@ TEST (SignalChain, neighboursBleedFromTheSampleTheyJustPassed)
     for (const auto& c : { Case { 0.15f, 0 }, Case { 0.15f, -1 }, Case { 0.115f, 5 } })
     {
         EngineHarness engine;
-        const auto length = engine.radio.getStation (0).samples().getNumSamples();
+        const auto recordings = StationRecordings::acquire();
+        const auto length = (*recordings)[0].getNumSamples();
         const auto preRoll = c.startPositionOfStationZero < 0 ? length - 1 : c.startPositionOfStationZero;
         engine.quiet (0.31f);
         engine.run (EngineHarness::silence (2, preRoll), 4096);
-        ASSERT_EQ (engine.radio.getStation (0).readPosition, preRoll);
 
         engine.quiet (c.dial);
         const auto dialInUse = engine.raw ("dial");
@@ -131,7 +131,7 @@ TEST (SignalChain, neighboursBleedFromTheSampleTheyJustPassed)
 
             for (const auto& [k, gain] : bleeding)
             {
-                const auto& recording = engine.radio.getStation (k).samples();
+                const auto& recording = (*recordings)[(size_t) k];
                 const auto position = (preRoll + i + 1) % recording.getNumSamples();
                 out += gain * recording.getSample (0, juce::jmax (position - 1, 0));
             }
@@ -185,8 +185,14 @@ TEST (SignalChain, mixZeroReturnsTheInputWhileTheEngineRuns)
         for (int i = 0; i < 5000; ++i)
             ASSERT_EQ (output.getSample (c, i), input.getSample (c, i));
 
+    // Every station went on playing through the dry run (a twin, as probing moves it).
+    EngineHarness twin (44100.0, 512, 42);
+    twin.set ("mix", 0.0f);
+    twin.set ("dial", 0.15f);
+    twin.run (input, 512);
+
     for (int k = 0; k < numStations; ++k)
-        EXPECT_EQ (dryFirst.radio.getStation (k).readPosition, 5000);
+        EXPECT_TRUE (twin.playsFrom (k, 5000 + k * EngineHarness::probeLength));
 
     // The dry run drew its static all the same: the wet blocks that follow differ from those
     // of the engine that did not run.
@@ -258,8 +264,8 @@ TEST (SignalChain, aBufferWithoutChannelsStillRunsTheEngine)
     engine.process (none);
 
     EXPECT_EQ (engine.readouts().currentStation.load(), 3);
-    EXPECT_EQ (engine.radio.getStation (3).readPosition, 300);
-    EXPECT_EQ (engine.radio.getStation (0).readPosition, 300);
+    EXPECT_TRUE (engine.playsFrom (3, 300));
+    EXPECT_TRUE (engine.playsFrom (0, 300 + EngineHarness::probeLength));
 }
 
 TEST (SignalChain, aBarelyReceivedStationNeitherPlaysNorMoves)
@@ -277,7 +283,7 @@ TEST (SignalChain, aBarelyReceivedStationNeitherPlaysNorMoves)
     engine.process (block);
 
     for (int k = 0; k < numStations; ++k)
-        EXPECT_EQ (engine.radio.getStation (k).readPosition, k == 2 ? 0 : 400) << k;
+        EXPECT_TRUE (engine.playsFrom (k, (k == 2 ? 0 : 400) + k * EngineHarness::probeLength));
 }
 
 TEST (SignalChain, theWetSignalNeverExceedsItsOutputLevel)
@@ -340,8 +346,6 @@ TEST (SignalChain, prepareResetsOnlyTheScanPosition)
     const auto held = block.getSample (0, 99);
 
     engine.radio.prepare (48000.0, 256);
-    EXPECT_EQ (engine.tuner().getPosition(), 0.5f);
-    EXPECT_EQ (engine.radio.getStation (0).readPosition, 100);
     EXPECT_EQ (engine.readouts().currentDial.load(), engine.raw ("dial"));
 
     // The held value and the hold's count go on where they were.
@@ -359,7 +363,10 @@ TEST (SignalChain, prepareResetsOnlyTheScanPosition)
     engine.radio.prepare (48000.0, 4800);
     auto tenth = EngineHarness::silence (2, 4800);
     engine.process (tenth);
-    EXPECT_NEAR (engine.tuner().getPosition(), 0.5f + 0.04f, 1.0e-6f);
+    EXPECT_NEAR (engine.dialInUse(), 0.5f + 0.04f, 1.0e-6f);
+
+    // The stations went on from where they were: 100 samples, 31, then a tenth of a second.
+    EXPECT_TRUE (engine.playsFrom (0, 100 + 31 + 4800));
 }
 
 TEST (SignalChain, aNonFiniteInputBlockLeavesTheNextBlocksFinite)

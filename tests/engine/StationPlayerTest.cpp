@@ -67,8 +67,6 @@ TEST (StationPlayer, storesA441kMonoFileSampleForSample)
     const auto samples = ramp (100);
     const auto player = load (wavImage (44100.0, { samples }));
 
-    EXPECT_TRUE (player.loaded);
-    EXPECT_EQ (player.readPosition, 0);
     ASSERT_EQ (player.samples().getNumChannels(), 1);
     EXPECT_EQ (contents (player), samples);
 }
@@ -79,7 +77,6 @@ TEST (StationPlayer, convertsOtherRatesByLinearInterpolation)
     const auto player = load (wavImage (48000.0, { samples }));
     const auto ratio = 44100.0 / 48000.0;
 
-    ASSERT_TRUE (player.loaded);
     ASSERT_EQ (player.samples().getNumSamples(), (int) (480 * ratio));
 
     for (int i = 0; i < player.samples().getNumSamples(); ++i)
@@ -116,7 +113,6 @@ TEST (StationPlayer, foldsChannelsToTheirAverage)
         sample = -sample;
 
     const auto opposite = load (wavImage (44100.0, { left, right }));
-    ASSERT_TRUE (opposite.loaded);
     ASSERT_EQ (opposite.samples().getNumChannels(), 1);
 
     for (const auto sample : contents (opposite))
@@ -132,42 +128,44 @@ TEST (StationPlayer, playsEveryCaseAsItsOperationsPromise)
     {
         const char* name;
         juce::MemoryBlock image;
-        bool loaded;
         int length;
     };
 
     const juce::String notWav = "RIFF....this is not a wave file at all";
     Case cases[] = {
-        { "mono 44.1 kHz", wavImage (44100.0, { ramp (10) }), true, 10 },
-        { "48 kHz", wavImage (48000.0, { ramp (48) }), true, 44 },
-        { "opposite stereo", wavImage (44100.0, { { 0.5f, 0.25f }, { -0.5f, -0.25f } }), true, 2 },
-        { "empty data", wavImage (44100.0, { {} }), true, 0 },
-        { "not a WAV", juce::MemoryBlock (notWav.toRawUTF8(), notWav.getNumBytesAsUTF8()), false, 0 },
-        { "no bytes", juce::MemoryBlock(), false, 0 },
+        { "mono 44.1 kHz", wavImage (44100.0, { ramp (10) }), 10 },
+        { "48 kHz", wavImage (48000.0, { ramp (48) }), 44 },
+        { "opposite stereo", wavImage (44100.0, { { 0.5f, 0.25f }, { -0.5f, -0.25f } }), 2 },
+        { "empty data", wavImage (44100.0, { {} }), 0 },
+        { "not a WAV", juce::MemoryBlock (notWav.toRawUTF8(), notWav.getNumBytesAsUTF8()), 0 },
+        { "no bytes", juce::MemoryBlock(), 0 },
     };
 
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         auto player = load (c.image);
-        EXPECT_EQ (player.loaded, c.loaded);
         EXPECT_EQ (player.samples().getNumSamples(), c.length);
 
         if (c.length == 0)
         {
             EXPECT_EQ (player.nextSample(), 0.0f);
             player.advance();
-            EXPECT_EQ (player.readPosition, 0);
+            player.advanceBy (3);
             EXPECT_EQ (player.previousSample(), 0.0f);
+            EXPECT_EQ (player.nextSample(), 0.0f);
             continue;
         }
 
-        const auto first = player.samples().getSample (0, 0);
-        EXPECT_EQ (player.previousSample(), first); // right after loading
-        EXPECT_EQ (player.nextSample(), first);
-        EXPECT_EQ (player.readPosition, juce::jmin (1, c.length - 1) % c.length);
+        // Each operation moves the read position by what it promises: the samples read next tell.
+        const auto at = [&] (int index) { return player.samples().getSample (0, index % c.length); };
+        EXPECT_EQ (player.previousSample(), at (0)); // right after loading
+        EXPECT_EQ (player.nextSample(), at (0));
+        EXPECT_EQ (player.previousSample(), at (0));
         player.advance();
-        EXPECT_EQ (player.readPosition, 2 % c.length);
+        EXPECT_EQ (player.nextSample(), at (2));
+        player.advanceBy (5);
+        EXPECT_EQ (player.nextSample(), at (8));
     }
 }
 
@@ -179,17 +177,22 @@ TEST (StationPlayer, wrapsAroundAtTheEndOfTheRecording)
     for (size_t i = 0; i < samples.size(); ++i)
         ASSERT_EQ (player.nextSample(), samples[i]) << i;
 
-    EXPECT_EQ (player.readPosition, 0);
-    EXPECT_EQ (player.previousSample(), samples[0]); // sample 0 after a wrap, not the last one
+    // Back at the start: sample 0 after a wrap, not the last one.
+    EXPECT_EQ (player.previousSample(), samples[0]);
     EXPECT_EQ (player.nextSample(), samples[0]);
 
     for (size_t i = 0; i < samples.size(); ++i)
         player.advance();
 
-    EXPECT_EQ (player.readPosition, 1);
+    // Once round again: at sample 1.
     EXPECT_EQ (player.previousSample(), samples[0]);
     player.advance();
     EXPECT_EQ (player.previousSample(), samples[1]);
+    EXPECT_EQ (player.nextSample(), samples[2]);
+
+    // Many times round in one step, as one step at a time would go.
+    player.advanceBy (37 * 1000 + 3);
+    EXPECT_EQ (player.nextSample(), samples[6]);
 }
 
 TEST (StationPlayer, aFailedLoadKeepsWhatThePlayerHad)
@@ -198,8 +201,8 @@ TEST (StationPlayer, aFailedLoadKeepsWhatThePlayerHad)
     const juce::String garbage = "garbage";
     player.loadFromMemory (garbage.toRawUTF8(), (int) garbage.getNumBytesAsUTF8(), 44100.0);
 
-    EXPECT_TRUE (player.loaded);
     EXPECT_EQ (player.samples().getNumSamples(), 5);
+    EXPECT_EQ (player.nextSample(), ramp (5)[0]);
 }
 
 TEST (StationPlayer, aSharedRecordingPlaysFromItsStartAndAnEmptyOneLeavesTheStationSilent)
@@ -212,17 +215,15 @@ TEST (StationPlayer, aSharedRecordingPlaysFromItsStartAndAnEmptyOneLeavesTheStat
     StationPlayer first, second;
     first.play (shared);
     second.play (shared);
-    EXPECT_TRUE (first.loaded);
     EXPECT_EQ (first.nextSample(), 0.1f);
     EXPECT_EQ (first.nextSample(), 0.2f);
     EXPECT_EQ (second.nextSample(), 0.1f); // positions are each player's own
     EXPECT_EQ (&first.samples(), shared.get());
 
-    // What could not be decoded is empty: the station stays silent and unloaded.
+    // What could not be decoded is empty: the station stays silent.
     StationPlayer silent;
     silent.play (std::make_shared<juce::AudioBuffer<float>>());
     silent.play (nullptr);
-    EXPECT_FALSE (silent.loaded);
     EXPECT_EQ (silent.nextSample(), 0.0f);
     EXPECT_EQ (silent.previousSample(), 0.0f);
     EXPECT_EQ (silent.samples().getNumSamples(), 0);

@@ -131,9 +131,10 @@ TEST (Concurrency, instancesComeAndGoOnFourThreadsWhileOthersPlay)
                     for (int i = 0; i < 6; ++i)
                     {
                         RadioEngine created;
+                        const auto playing = StationRecordings::acquire(); // the set the new instance holds
 
-                        for (int k = 0; k < numStations; ++k)
-                            unloaded += created.getStation (k).loaded ? 0 : 1;
+                        for (const auto& recording : *playing)
+                            unloaded += recording.getNumSamples() > 0 ? 0 : 1;
                     }
                 });
 
