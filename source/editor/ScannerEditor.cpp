@@ -51,7 +51,7 @@ ScannerEditor::ScannerEditor (ScannerProcessor& p)
     addAndMakeVisible (dialSlider);
 
     setupKnob (staticSlider, staticLabel, "STATIC", ParameterTable::staticAmt);
-    setupKnob (signalSlider, signalLabel, "SIGNAL", ParameterTable::signal);
+    setupKnob (signalSlider, signalLabel, "SIGNAL", ParameterTable::signalAmt);
     setupKnob (lofiSlider, lofiLabel, "LO-FI", ParameterTable::lofi);
     setupKnob (rateSlider, rateLabel, "RATE", ParameterTable::scanRate);
     setupKnob (mixSlider, mixLabel, "MIX", ParameterTable::mix);
@@ -76,7 +76,7 @@ void ScannerEditor::bindToParameters()
 {
     auto& state = processorRef.parameters;
     const std::pair<juce::Slider*, ParameterTable::Index> sliders[] = {
-        { &dialSlider, ParameterTable::dial }, { &staticSlider, ParameterTable::staticAmt }, { &signalSlider, ParameterTable::signal },
+        { &dialSlider, ParameterTable::dial }, { &staticSlider, ParameterTable::staticAmt }, { &signalSlider, ParameterTable::signalAmt },
         { &lofiSlider, ParameterTable::lofi }, { &rateSlider, ParameterTable::scanRate },    { &mixSlider, ParameterTable::mix },
     };
 

@@ -16,7 +16,7 @@ public:
     {
         dial,
         staticAmt,
-        signal,
+        signalAmt, // not "signal": that is the C library's function
         lofi,
         autoScan,
         scanRate,

@@ -76,7 +76,7 @@ void RadioEngine::process (juce::AudioBuffer<float>& buffer, const Settings& set
     juce::ScopedNoDenormals noDenormals;
 
     const auto staticAmt = settings[ParameterTable::staticAmt] / percent;
-    const auto signal = settings[ParameterTable::signal] / percent;
+    const auto signal = settings[ParameterTable::signalAmt] / percent;
     const auto mix = settings[ParameterTable::mix] / percent;
 
     const auto numSamples = buffer.getNumSamples();

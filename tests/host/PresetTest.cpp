@@ -292,7 +292,7 @@ TEST (Presets, theReadmeTableShowsTheBankAsItIs)
     {
         using P = ParameterTable;
         const auto row = juce::String ("| ") + p.name + " | " + juce::String (p[P::dial], 3) + " | " + juce::String (p[P::staticAmt], 1)
-                         + " | " + juce::String (p[P::signal], 1) + " | " + juce::String (p[P::lofi], 1) + " | "
+                         + " | " + juce::String (p[P::signalAmt], 1) + " | " + juce::String (p[P::lofi], 1) + " | "
                          + (p[P::autoScan] > 0.5f ? "on" : "off") + " | " + juce::String (p[P::scanRate], 1) + " | "
                          + juce::String (p[P::mix], 1) + " | " + p.description + " |";
         EXPECT_TRUE (readme.contains (row)) << "the README lacks the row\n" << row;

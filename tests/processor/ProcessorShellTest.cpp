@@ -163,7 +163,7 @@ TEST (ProcessorShell, handsTheStoresValuesToTheEngineEachBlock)
 
         // The engine gets the values as the store holds them, snapped to their intervals.
         settings[ParameterTable::dial] = processor.parameters.getRawParameterValue ("dial")->load();
-        settings[ParameterTable::signal] = processor.parameters.getRawParameterValue ("signal")->load();
+        settings[ParameterTable::signalAmt] = processor.parameters.getRawParameterValue ("signal")->load();
         settings[ParameterTable::lofi] = processor.parameters.getRawParameterValue ("lofi")->load();
         settings[ParameterTable::mix] = processor.parameters.getRawParameterValue ("mix")->load();
         EXPECT_NEAR (settings[ParameterTable::dial], step.dial, 0.0005f);

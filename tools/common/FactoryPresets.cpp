@@ -95,8 +95,8 @@ juce::String FactoryPresets::table()
     {
         using P = ParameterTable;
         text << juce::String (p.name).paddedRight (' ', 22) << " " << juce::String (p[P::dial], 3).paddedRight (' ', 6) << " "
-             << juce::String (p[P::staticAmt], 1).paddedRight (' ', 6) << " " << juce::String (p[P::signal], 1).paddedRight (' ', 6) << " "
-             << juce::String (p[P::lofi], 1).paddedRight (' ', 5) << " "
+             << juce::String (p[P::staticAmt], 1).paddedRight (' ', 6) << " " << juce::String (p[P::signalAmt], 1).paddedRight (' ', 6)
+             << " " << juce::String (p[P::lofi], 1).paddedRight (' ', 5) << " "
              << juce::String (p[P::autoScan] > 0.5f ? "on" : "off").paddedRight (' ', 5) << " "
              << juce::String (p[P::scanRate], 1).paddedRight (' ', 6) << " " << juce::String (p[P::mix], 1).paddedRight (' ', 6) << " "
              << p.description << "\n";
