@@ -82,8 +82,8 @@ TEST_P (EachRecording, isTheEmbeddedRecordingOfItsStation)
     // What every instance plays: the shared set an engine holds.
     RadioEngine radio;
     const auto& r = GetParam();
-    const auto recordings = StationRecordings::acquire();
-    const auto& played = (*recordings)[(size_t) r.station];
+    const auto shared = StationRecordings::acquire();
+    const auto& played = (*shared)[(size_t) r.station];
     ASSERT_EQ (played.getNumChannels(), 1);
     ASSERT_EQ (played.getNumSamples(), r.samples);
     EXPECT_GT (rmsDb (played.getReadPointer (0), r.samples), -30.0);
@@ -103,9 +103,9 @@ TEST_P (EachRecording, playsEverySampleOfAnIndependentDecodingOfItsFile)
 
     // Two instances at once hold the one shared copy; players of it each keep their own position.
     RadioEngine first, second;
-    const auto recordings = StationRecordings::acquire();
-    EXPECT_EQ (recordings, StationRecordings::acquire());
-    const std::shared_ptr<const juce::AudioBuffer<float>> recording (recordings, &(*recordings)[(size_t) r.station]);
+    const auto shared = StationRecordings::acquire();
+    EXPECT_EQ (shared, StationRecordings::acquire());
+    const std::shared_ptr<const juce::AudioBuffer<float>> recording (shared, &(*shared)[(size_t) r.station]);
     StationPlayer player, other;
     player.play (recording);
     other.play (recording);

@@ -300,12 +300,12 @@ class FileRender::ProgressLine
 public:
     ProgressLine (bool wanted, juce::int64 expectedFrames) : shown (wanted), expected (juce::jmax ((juce::int64) 1, expectedFrames)) {}
 
-    void update (juce::int64 framesWritten)
+    void update (juce::int64 written)
     {
         if (! shown)
             return;
 
-        const auto percent = (int) (100 * framesWritten / expected);
+        const auto percent = (int) (100 * written / expected);
 
         if (percent != lastPercent && percent <= 100)
             std::cerr << "\rrendering " << percent << "%" << std::flush;
