@@ -173,8 +173,6 @@ void HostKeyboard::handBackTheKeyboard()
 
 bool HostKeyboard::isAnyBoxOpen() const
 {
-    // Asked of the boxes themselves: a box the slider has just made anew may open before it is
-    // watched.
     for (auto* knob : knobs)
         if (auto* box = valueBoxOf (*knob); box != nullptr && box->isBeingEdited())
             return true;

@@ -81,7 +81,7 @@ struct EngineHarness
         const auto length = recording.getNumSamples();
         const auto strength = findStrongestStation (centre).strength;
         const auto heard = [&] (int from, int i)
-        { return std::tanh ((0.0f * 0.25f + recording.getSample (0, (from + i) % length) * 0.7f) * strength * 1.0f * 2.0f) * 0.7f; };
+        { return std::tanh (recording.getSample (0, (from + i) % length) * 0.7f * strength * 1.0f * 2.0f) * 0.7f; };
 
         if (length == 0)
             return testing::AssertionFailure() << "station " << station << " has no recording";

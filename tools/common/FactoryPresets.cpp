@@ -4,9 +4,9 @@
 
 namespace
 {
-    // dial, static, signal, lofi, auto-scan, scan rate, mix (the parameter table's order). The station tunes sit on a
-    // station's centre (0.08, 0.22, 0.40, 0.58, 0.75, 0.90); 0.31 lies between MORSE and
-    // SWEDISH, where only their bleed and the static are heard.
+    // dial, static, signal, lofi, auto-scan, scan rate, mix (the parameter table's order). The
+    // station tunes sit on a station's centre (0.08, 0.22, 0.40, 0.58, 0.75, 0.90); 0.31 lies
+    // between MORSE and SWEDISH, where only their bleed and the static are heard.
     const std::array<FactoryPreset, FactoryPresets::numPresets> bank { {
         { "Numbers at Midnight",
           "NUMBERS tuned in clean: the music box and the reading voice, a little hiss",

@@ -128,8 +128,8 @@ namespace
                                   + "), a folder of it, or - for WAV or FLAC on standard input; "
                                     "repeat for a batch (default: the built-in demo loop)";
 
-    const std::string bundleHelp =
-        std::string ("the VST3 bundle to load (default: the build's, or the first installed in ") + InstalledBundle::folderList() + ")";
+    const std::string bundleHelp = std::string ("the VST3 bundle to load (default: the build's, or the first installed in ")
+                                   + InstalledBundle::folderList().toStdString() + ")";
 
     const OptionInfo optionTable[] = {
         { "--input", "FILE|DIR|-", "render", inputHelp.c_str(),

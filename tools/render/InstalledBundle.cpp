@@ -1,5 +1,21 @@
 #include "InstalledBundle.h"
 
+juce::String InstalledBundle::folderList()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
+    juce::StringArray names;
+
+    for (const auto& folder : searchFolders())
+    {
+        const auto name = folder.getFullPathName();
+        names.add (folder.isAChildOf (juce::File (home)) ? "~" + name.substring (home.length()) : name);
+    }
+
+    const auto last = names.strings.getLast();
+    names.remove (names.size() - 1);
+    return names.isEmpty() ? last : names.joinIntoString (", ") + " or " + last;
+}
+
 juce::Array<juce::File> InstalledBundle::copiesIn (const juce::Array<juce::File>& folders)
 {
     juce::Array<juce::File> copies;

@@ -15,8 +15,9 @@ public:
     /** The folders, in the order hosts search them. */
     static juce::Array<juce::File> searchFolders();
 
-    /** The folders as the help names them: "~/.vst3, /usr/lib/vst3 or /usr/local/lib/vst3". */
-    static const char* folderList();
+    /** The folders as the help names them, the home folder as "~": "~/.vst3, /usr/lib/vst3 or
+        /usr/local/lib/vst3". */
+    static juce::String folderList();
 
     /** The copies present in the given folders, in their order: the first is the one loaded. */
     static juce::Array<juce::File> copiesIn (const juce::Array<juce::File>& folders);

@@ -7,8 +7,3 @@ juce::Array<juce::File> InstalledBundle::searchFolders()
     return { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3"), juce::File ("/usr/lib/vst3"),
              juce::File ("/usr/local/lib/vst3") };
 }
-
-const char* InstalledBundle::folderList()
-{
-    return "~/.vst3, /usr/lib/vst3 or /usr/local/lib/vst3";
-}

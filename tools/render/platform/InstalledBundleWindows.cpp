@@ -5,8 +5,3 @@ juce::Array<juce::File> InstalledBundle::searchFolders()
 {
     return { juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory).getChildFile ("Common Files/VST3") };
 }
-
-const char* InstalledBundle::folderList()
-{
-    return "C:\\Program Files\\Common Files\\VST3";
-}
