@@ -14,9 +14,9 @@ static void BM_EditorPaintFrame (benchmark::State& state)
     const auto scale = (float) state.range (0);
     ScannerProcessor processor;
     ScannerEditor editor (processor);
-    editor.radioDisplay.displayStation = 2;
-    editor.radioDisplay.displayStrength = 0.5f; // a weak station: name, break-up bar and half the meter
-    editor.radioDisplay.glitchNoise = 0.7f;
+    editor.panel.radioDisplay.displayStation = 2;
+    editor.panel.radioDisplay.displayStrength = 0.5f; // a weak station: name, break-up bar and half the meter
+    editor.panel.radioDisplay.glitchNoise = 0.7f;
     juce::Image image (juce::Image::ARGB, (int) scale * editor.getWidth(), (int) scale * editor.getHeight(), true,
                        juce::SoftwareImageType());
 
@@ -24,12 +24,12 @@ static void BM_EditorPaintFrame (benchmark::State& state)
     {
         // What moves from frame to frame while the window stands still: the ticker, the sweep
         // band and flicker, and the needle easing towards the dial.
-        editor.tickerOffset += 0.8f;
-        editor.crtOverlay.sweepPosition = std::fmod (editor.crtOverlay.sweepPosition + 2.0f, 680.0f) - 40.0f;
-        editor.crtOverlay.flickerLevel = editor.crtOverlay.flickerLevel > 1.0f ? 0.85f : 1.15f;
-        editor.radioDisplay.displayDial = std::fmod (editor.radioDisplay.displayDial + 0.001f, 1.0f);
-        editor.crtOverlay.repaint();
-        editor.radioDisplay.repaint();
+        editor.panel.tickerOffset += 0.8f;
+        editor.panel.crtOverlay.sweepPosition = std::fmod (editor.panel.crtOverlay.sweepPosition + 2.0f, 680.0f) - 40.0f;
+        editor.panel.crtOverlay.flickerLevel = editor.panel.crtOverlay.flickerLevel > 1.0f ? 0.85f : 1.15f;
+        editor.panel.radioDisplay.displayDial = std::fmod (editor.panel.radioDisplay.displayDial + 0.001f, 1.0f);
+        editor.panel.crtOverlay.repaint();
+        editor.panel.radioDisplay.repaint();
 
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
@@ -65,9 +65,9 @@ static void BM_EditorPaintParts (benchmark::State& state)
 {
     ScannerProcessor processor;
     ScannerEditor editor (processor);
-    editor.radioDisplay.displayStation = 2;
-    editor.radioDisplay.displayStrength = 0.5f;
-    juce::Component* parts[] = { &editor.radioDisplay, &editor.crtOverlay, &editor.mixSlider, &editor.dialSlider, &editor.autoScanButton };
+    editor.panel.radioDisplay.displayStation = 2;
+    editor.panel.radioDisplay.displayStrength = 0.5f;
+    juce::Component* parts[] = { &editor.panel.radioDisplay, &editor.panel.crtOverlay, &editor.panel.mixSlider, &editor.panel.dialSlider, &editor.panel.autoScanButton };
     paintChild (state, *parts[state.range (0)]);
     const char* names[] = { "radio display", "overlay", "one knob", "tuning slider", "toggle" };
     state.SetLabel (names[state.range (0)]);

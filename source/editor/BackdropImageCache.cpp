@@ -13,15 +13,21 @@ void BackdropImageCache::paint (juce::Graphics& g)
     if (! valid || ! std::equal_to<float>() (imageScale, scale))
         render (scale);
 
+    // Laid on the window's pixel grid: at a zoom that puts the control between two pixels the
+    // kept pixels are still copied one to one, never resampled.
     const juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f); // images are drawn at the opacity of the current colour
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+    g.drawImageTransformed (image, juce::AffineTransform::translation (physicalArea.getPosition().toFloat())
+                                       .scaled (1.0f / scale)
+                                       .translated (-areaInWindow.getPosition().toFloat()));
 }
 
 void BackdropImageCache::render (float scale)
 {
     const auto area = window.getLocalArea (&owner, owner.getLocalBounds());
     const auto physical = (area.toFloat() * scale).getSmallestIntegerContainer();
+    areaInWindow = area;
+    physicalArea = physical;
 
     // Only the control's rectangle of the scratch image is painted and kept.
     juce::Image scratch (juce::Image::RGB, juce::jmax (1, physical.getRight()), juce::jmax (1, physical.getBottom()), false,

@@ -30,6 +30,7 @@ private:
     juce::Component& window;
     Painter background;
     juce::Image image;
+    juce::Rectangle<int> areaInWindow, physicalArea;
     float imageScale = 0.0f;
     bool valid = false;
 };

@@ -15,8 +15,12 @@ class LayerCache
 public:
     using Painter = std::function<void (juce::Graphics&)>;
 
-    /** Draws the layer of the given size, first rendering backdrop and layer if it is stale. */
-    void draw (juce::Graphics& g, juce::Rectangle<int> bounds, const Painter& paintBackdrop, const Painter& paintLayer);
+    /** Draws the layer of the given size, first rendering backdrop and layer if it is stale.
+        `origin` is where the component lies in the window: the image's pixels are laid on the
+        window's own pixel grid, so that at a scale that puts the component between two pixels
+        they are still copied one to one, never resampled. */
+    void draw (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Point<int> origin, const Painter& paintBackdrop,
+               const Painter& paintLayer);
 
     /** Forgets the image (a size change, or a change in what the layer shows). */
     void clear() { image = {}; }
@@ -27,5 +31,7 @@ public:
 private:
     juce::Image image;
     juce::Rectangle<int> imageBounds;
+    juce::Point<int> imageOrigin;
+    juce::Rectangle<int> physicalArea; // the image's pixels, in the window's physical pixels
     float imageScale = 0.0f;
 };

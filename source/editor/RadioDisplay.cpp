@@ -27,16 +27,68 @@ namespace
 
 RadioDisplay::RadioDisplay (const EngineReadouts& readoutsToFollow) : readouts (readoutsToFollow)
 {
+    setTitle ("RADIO");
+    setInterceptsMouseClicks (false, false); // it takes no input: a click is one on the window's background
     startTimer (41);
 }
 
 void RadioDisplay::timerCallback()
 {
+    const auto previousDial = displayDial, previousStrength = displayStrength;
+    const auto previousStation = displayStation;
+    const auto hadBreakUp = drawsBreakUp();
+    const auto previousText = spokenText (displayDial, displayStation, displayStrength);
+
     displayDial = displayDial + (readouts.currentDial.load() - displayDial) * 0.15f;
     displayStrength = readouts.signalStrength.load();
     displayStation = readouts.currentStation.load();
     glitchNoise = glitchRandom.nextFloat();
-    repaint();
+
+    if (showsSomethingNew (previousDial, previousStrength, previousStation, hadBreakUp))
+        repaint();
+
+    if (spokenText (displayDial, displayStation, displayStrength) != previousText)
+        if (auto* handler = getAccessibilityHandler())
+            handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+}
+
+bool RadioDisplay::drawsBreakUp() const noexcept
+{
+    return isReceived (displayStation, displayStrength) && displayStrength < breakUpBelow && glitchNoise > 0.5f;
+}
+
+bool RadioDisplay::showsSomethingNew (float previousDial, float previousStrength, int previousStation, bool hadBreakUp) const noexcept
+{
+    // The needle is drawn with subpixel precision; a move of 1/64 of a pixel at the largest
+    // zoom (and scale 2) still counts.
+    const auto needleMove = std::abs (displayDial - previousDial) * juce::jmax (1.0f, (float) getWidth()) * 8.0f;
+
+    return needleMove >= 1.0f / 64.0f || ! std::equal_to<float>() (displayStrength, previousStrength)
+           || displayStation != previousStation || hadBreakUp || drawsBreakUp();
+}
+
+juce::String RadioDisplay::spokenText (float dial, int station, float strength)
+{
+    return frequencyText (dial) + " MHz, " + (isReceived (station, strength) ? shownName (station, strength) : juce::String ("no station"));
+}
+
+std::unique_ptr<juce::AccessibilityHandler> RadioDisplay::createAccessibilityHandler()
+{
+    // Read-only text: the frequency and the station in reach, as the display shows them.
+    struct SpokenValue : public juce::AccessibilityTextValueInterface
+    {
+        explicit SpokenValue (const RadioDisplay& d) : display (d) {}
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override
+        {
+            return spokenText (display.displayDial, display.displayStation, display.displayStrength);
+        }
+        void setValueAsString (const juce::String&) override {}
+        const RadioDisplay& display;
+    };
+
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::label, juce::AccessibilityActions(),
+                                                         juce::AccessibilityHandler::Interfaces { std::make_unique<SpokenValue> (*this) });
 }
 
 RadioDisplay::Geometry RadioDisplay::geometryFor (float w, float h) noexcept
@@ -97,7 +149,7 @@ void RadioDisplay::paint (juce::Graphics& g)
     // The panel and the scale's marks depend on the size alone; the rest moves.
     if (useStaticLayerCache && LayerCache::canDrawInto (g))
     {
-        staticLayer.draw (g, getLocalBounds(), paintBackdrop,
+        staticLayer.draw (g, getLocalBounds(), getPosition(), paintBackdrop,
                           [this, w, h, geo] (juce::Graphics& layer)
                           {
                               paintPanel (layer, w, h);

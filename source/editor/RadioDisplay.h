@@ -59,8 +59,19 @@ public:
 
     void resized() override { staticLayer.clear(); }
 
+    /** What a screen reader says the display shows: "99.0 MHz, no station", "96.7 MHz, SWEDISH". */
+    static juce::String spokenText (float dial, int station, float strength);
+
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
 private:
     static bool isReceived (int station, float strength) noexcept;
+
+    /** Whether the display looks different after a tick: the frequency, station or meter
+        moved, the needle moved by a visible fraction of a pixel, or a break-up bar is (or
+        was) over the name. A display that shows the same thing is not painted again. */
+    bool showsSomethingNew (float previousDial, float previousStrength, int previousStation, bool hadBreakUp) const noexcept;
+    bool drawsBreakUp() const noexcept;
 
     void paintPanel (juce::Graphics&, float width, float height);
     void paintScaleMarks (juce::Graphics&, const Geometry&);

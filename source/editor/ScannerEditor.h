@@ -1,22 +1,17 @@
 #pragma once
 
-#include "editor/BackdropImageCache.h"
-#include "editor/CRTOverlay.h"
 #include "editor/HostKeyboard.h"
-#include "editor/LayerCache.h"
-#include "editor/RadioDisplay.h"
 #include "editor/ScannerLookAndFeel.h"
-#include "engine/ParameterTable.h"
+#include "editor/ScannerPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <vector>
-
 class ScannerProcessor;
 
-/** The plug-in's 700 x 520 window in a retro terminal style: the tuning slider, five knobs
-    and the auto-scan switch bound to the parameters, the radio display, a scrolling ticker
-    and the screen-effect overlay on top of everything. */
+/** The plug-in's window: the panel, scaled as one picture by the zoom the user chose (75 % to
+    200 %, from the menu a right-click on the background opens, or by dragging a corner where
+    the host lets the window be resized). At 100 % it is 700 x 520. The zoom belongs to the
+    instance (saved with its state) and is also remembered for the next new instance. */
 class ScannerEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
@@ -25,70 +20,36 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
 
-    /** One 33 ms tick: scrolls the ticker and repaints the footer strip. */
-    void timerCallback() override;
+    /** Sets the window's size for a zoom, as the menu does (limited to 75 % to 200 %). */
+    void setZoom (float zoom);
+    float getZoom() const noexcept { return zoom; }
 
-    /** The ticker's x position for an offset: a whole number in (-width of the text, 0]. */
-    static int tickerX (float offset, float textWidth) noexcept;
+    /** The zoom menu's steps, the current one ticked; item k + 1 is step k. */
+    juce::PopupMenu createZoomMenu() const;
 
-    /** The fixed ticker text and the width of one copy of it in the ticker's font. */
-    static const juce::String tickerText;
-    static float tickerTextWidth();
-
-    /** The strip each ticker tick repaints: the footer bar and the ticker. */
-    juce::Rectangle<int> tickerStrip() const noexcept;
+    /** Writes a zoom the user chose to the settings file now, not after the short wait that
+        keeps a corner drag from writing at every step. */
+    void saveChosenZoom();
 
     ScannerProcessor& processorRef;
     ScannerLookAndFeel scannerLookAndFeel;
+    ScannerPanel panel;
 
-    juce::Slider dialSlider, staticSlider, signalSlider, lofiSlider, rateSlider, mixSlider;
-    juce::Label staticLabel, signalLabel, lofiLabel, rateLabel, mixLabel;
-    juce::ToggleButton autoScanButton;
+private:
+    void timerCallback() override;
+    void followInstanceZoom();
 
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    std::vector<std::unique_ptr<SliderAttachment>> sliderAttachments;
-    std::unique_ptr<ButtonAttachment> autoScanAttachment;
+    float zoom = 1.0f;
+    bool applyingZoom = true; // while the editor sets its own size (and all through construction)
+    int ticksUntilSave = -1; // counts down after the user's last zoom; -1 when nothing is to be saved
 
-    RadioDisplay radioDisplay;
-    CRTOverlay crtOverlay;
-
-    float tickerOffset = 0.0f;
-
+public:
     /** Keeps the host's keyboard with the host (inside a host only; the standalone app keeps
         the framework's keyboard behaviour). Last, so that it goes first. */
     std::unique_ptr<HostKeyboard> hostKeyboard;
 
-    /** The panel behind the children does not change from frame to frame apart from the
-        ticker: it is rendered once per size and scale and then copied. Off, every frame paints it. */
-    bool useBackgroundCache = true;
-
-    /** Every cache of the window at once: the panel, the overlay's gradients, the radio
-        display's panel and marks, and the controls' images. On from the start; off, every
-        frame paints everything, which the caches must match to within one unit per channel. */
-    void setCachesEnabled (bool shouldCache);
-
 private:
-    void paintBackground (juce::Graphics&);
-    void paintBackgroundBehind (juce::Graphics&, juce::Component& child);
-    std::vector<juce::Component*> cachedControls();
-
-    void setupKnob (juce::Slider&, juce::Label&, const juce::String& caption, ParameterTable::Index parameter);
-    void bindToParameters();
-    std::vector<juce::Slider*> knobs();
-
-    void paintGrid (juce::Graphics&, int width, int height);
-    void paintHeader (juce::Graphics&, int width, float widthF);
-    void paintTitle (juce::Graphics&, float widthF);
-    void paintStatusTexts (juce::Graphics&, int width, int height);
-    void paintFooter (juce::Graphics&, int width, int height, float widthF);
-    void paintTicker (juce::Graphics&, int height);
-    void paintFrame (juce::Graphics&, float widthF, float heightF);
-
-    LayerCache backgroundLayer;
-    juce::Font tickerFont;
-    float tickerWidth = 0.0f;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScannerEditor)
 };

@@ -125,3 +125,16 @@ void ScannerLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     g.setColour (ScannerPalette::purple());
     g.fillEllipse (cx - 3.0f, cy - 3.0f, 6.0f, 6.0f);
 }
+
+void ScannerLookAndFeel::drawCornerResizer (juce::Graphics& g, int width, int height, bool isMouseOver, bool isMouseDragging)
+{
+    if (! isMouseOver && ! isMouseDragging)
+        return;
+
+    // Three short diagonals towards the corner, in the brackets' cyan.
+    g.setColour (ScannerPalette::cyan (isMouseDragging ? 0xCC : 0x80));
+    const auto w = (float) width, h = (float) height;
+
+    for (float inset : { 0.25f, 0.5f, 0.75f })
+        g.drawLine (w * inset, h - 2.0f, w - 2.0f, h * inset, 1.5f);
+}

@@ -16,6 +16,11 @@ float megahertzOfDial (float dial) noexcept
     return 22.0f * dial + 88.0f;
 }
 
+double dialOfMegahertz (double megahertz) noexcept
+{
+    return (megahertz - 88.0) / 22.0;
+}
+
 static float distanceTo (float x, int k) noexcept
 {
     return std::abs (x - stationTable[(size_t) k].position);

@@ -40,6 +40,9 @@ struct StationReception
     at dial 0 to 110 MHz at dial 1. Shown with one decimal ("99.0"). */
 float megahertzOfDial (float dial) noexcept;
 
+/** The dial value of a frequency in MHz, the inverse of megahertzOfDial (not clamped). */
+double dialOfMegahertz (double megahertz) noexcept;
+
 /** Strength (0..1) with which dial value x receives station k (0..5). */
 float stationStrength (float x, int k) noexcept;
 

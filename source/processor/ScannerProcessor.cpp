@@ -1,10 +1,16 @@
 #include "processor/ScannerProcessor.h"
 
+#include "editor/EditorSettingsFile.h"
+#include "editor/EditorZoom.h"
 #include "editor/ScannerEditor.h"
 #include "processor/StateChunkSafety.h"
 
 namespace
 {
+    // The editor's part of the state: <EDITOR zoom="1.5"/>, beside the PARAM elements. A build
+    // that does not know it keeps it in its tree and reads the parameters as before.
+    const juce::Identifier editorTag ("EDITOR"), zoomKey ("zoom");
+
     std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterTable::Row& row)
     {
         const juce::ParameterID id { row.id, 1 };
@@ -23,7 +29,8 @@ ScannerProcessor::ScannerProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "Parameters", createParameterLayout())
+      parameters (*this, nullptr, "Parameters", createParameterLayout()),
+      editorZoom (EditorSettingsFile().readZoom())
 {}
 
 juce::AudioProcessorValueTreeState::ParameterLayout ScannerProcessor::createParameterLayout()
@@ -68,7 +75,12 @@ void ScannerProcessor::getStateInformation (juce::MemoryBlock& destData)
     const auto state = parameters.copyState();
 
     if (const auto xml = state.createXml())
+    {
+        // A tree restored from an earlier state may still hold the element: written once, anew.
+        xml->deleteAllChildElementsWithTagName (editorTag.toString());
+        xml->createNewChildElement (editorTag.toString())->setAttribute (zoomKey, getEditorZoom());
         copyXmlToBinary (*xml, destData);
+    }
 }
 
 void ScannerProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -82,7 +94,22 @@ void ScannerProcessor::setStateInformation (const void* data, int sizeInBytes)
         || StateChunkSafety::hasDuplicateAttributes (*xml))
         return;
 
+    restoreEditorZoom (xml->getChildByName (editorTag));
+    xml->deleteAllChildElementsWithTagName (editorTag.toString());
     parameters.replaceState (StateChunkSafety::completeRestoredState (juce::ValueTree::fromXml (*xml), parameters));
+}
+
+void ScannerProcessor::restoreEditorZoom (const juce::XmlElement* editorState)
+{
+    if (editorState != nullptr)
+        setEditorZoom ((float) editorState->getDoubleAttribute (zoomKey, EditorZoom::standard));
+    else if (! editorIsOpen.load())
+        setEditorZoom (EditorZoom::standard);
+}
+
+void ScannerProcessor::setEditorZoom (float zoom) noexcept
+{
+    editorZoom.store (EditorZoom::isValid (zoom) ? zoom : EditorZoom::standard);
 }
 
 //==============================================================================

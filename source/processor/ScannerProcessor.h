@@ -48,6 +48,15 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
+    /** The editor's zoom for this instance: saved with the state (not a parameter), taken from
+        the user's settings file for a new instance, and 1 for a state saved without one. */
+    float getEditorZoom() const noexcept { return editorZoom.load(); }
+    void setEditorZoom (float zoom) noexcept;
+
+    /** Set by the editor while it is open: a state without a zoom (a preset, or one saved by
+        an earlier version) then leaves the open window's size alone. */
+    std::atomic<bool> editorIsOpen { false };
+
     /** What the engine publishes once per block, for the radio display. */
     const EngineReadouts& getReadouts() const noexcept { return engine.getReadouts(); }
 
@@ -65,8 +74,11 @@ private:
         std::array<const std::atomic<float>*, ParameterTable::numParameters> values;
     };
 
+    void restoreEditorZoom (const juce::XmlElement* editorState);
+
     RadioEngine engine;
     const ParameterReferences parameterRefs { parameters };
+    std::atomic<float> editorZoom;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScannerProcessor)
 };

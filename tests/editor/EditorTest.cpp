@@ -30,13 +30,13 @@ TEST_F (EditorFixture, laysOutEveryChildToThePixel)
 {
     using R = juce::Rectangle<int>;
     const std::pair<juce::Component*, R> expected[] = {
-        { &editor.radioDisplay, R (16, 63, 668, 159) },   { &editor.dialSlider, R (116, 230, 568, 36) },
-        { &editor.autoScanButton, R (16, 276, 200, 36) }, { &editor.staticLabel, R (16, 320, 133, 16) },
-        { &editor.staticSlider, R (16, 336, 133, 148) },  { &editor.signalLabel, R (149, 320, 133, 16) },
-        { &editor.signalSlider, R (149, 336, 133, 148) }, { &editor.lofiLabel, R (282, 320, 133, 16) },
-        { &editor.lofiSlider, R (282, 336, 133, 148) },   { &editor.rateLabel, R (415, 320, 133, 16) },
-        { &editor.rateSlider, R (415, 336, 133, 148) },   { &editor.mixLabel, R (548, 320, 136, 16) },
-        { &editor.mixSlider, R (548, 336, 136, 148) },    { &editor.crtOverlay, R (0, 0, 700, 520) },
+        { &editor.panel.radioDisplay, R (16, 63, 668, 159) },   { &editor.panel.dialSlider, R (116, 230, 568, 36) },
+        { &editor.panel.autoScanButton, R (16, 276, 200, 36) }, { &editor.panel.staticLabel, R (16, 320, 133, 16) },
+        { &editor.panel.staticSlider, R (16, 336, 133, 148) },  { &editor.panel.signalLabel, R (149, 320, 133, 16) },
+        { &editor.panel.signalSlider, R (149, 336, 133, 148) }, { &editor.panel.lofiLabel, R (282, 320, 133, 16) },
+        { &editor.panel.lofiSlider, R (282, 336, 133, 148) },   { &editor.panel.rateLabel, R (415, 320, 133, 16) },
+        { &editor.panel.rateSlider, R (415, 336, 133, 148) },   { &editor.panel.mixLabel, R (548, 320, 136, 16) },
+        { &editor.panel.mixSlider, R (548, 336, 136, 148) },    { &editor.panel.crtOverlay, R (0, 0, 700, 520) },
     };
 
     EXPECT_EQ (editor.getWidth(), 700);
@@ -48,34 +48,36 @@ TEST_F (EditorFixture, laysOutEveryChildToThePixel)
 
 TEST_F (EditorFixture, stacksTheChildrenWithTheOverlayInFront)
 {
-    const juce::Component* order[] = { &editor.dialSlider,   &editor.staticSlider, &editor.staticLabel, &editor.signalSlider,
-                                       &editor.signalLabel,  &editor.lofiSlider,   &editor.lofiLabel,   &editor.rateSlider,
-                                       &editor.rateLabel,    &editor.mixSlider,    &editor.mixLabel,    &editor.autoScanButton,
-                                       &editor.radioDisplay, &editor.crtOverlay };
+    const juce::Component* order[] = { &editor.panel.dialSlider,   &editor.panel.staticSlider, &editor.panel.staticLabel, &editor.panel.signalSlider,
+                                       &editor.panel.signalLabel,  &editor.panel.lofiSlider,   &editor.panel.lofiLabel,   &editor.panel.rateSlider,
+                                       &editor.panel.rateLabel,    &editor.panel.mixSlider,    &editor.panel.mixLabel,    &editor.panel.autoScanButton,
+                                       &editor.panel.radioDisplay, &editor.panel.crtOverlay };
 
-    ASSERT_EQ (editor.getNumChildComponents(), (int) std::size (order));
+    ASSERT_EQ (editor.panel.getNumChildComponents(), (int) std::size (order));
 
-    for (int i = 0; i < editor.getNumChildComponents(); ++i)
-        EXPECT_EQ (editor.getChildComponent (i), order[i]) << i;
+    for (int i = 0; i < editor.panel.getNumChildComponents(); ++i)
+        EXPECT_EQ (editor.panel.getChildComponent (i), order[i]) << i;
 }
 
-TEST_F (EditorFixture, aTooSmallEditorKeepsItsControlsInsideAndApart)
+TEST_F (EditorFixture, aTooSmallPanelKeepsItsControlsInsideAndApart)
 {
+    auto& panel = editor.panel;
+
     for (const auto& size : { juce::Point<int> (0, 0), juce::Point<int> (10, 60), juce::Point<int> (700, 100), juce::Point<int> (40, 520),
                               juce::Point<int> (300, 300) })
     {
-        editor.setSize (size.x, size.y);
+        panel.setSize (size.x, size.y);
         std::vector<juce::Component*> controls;
 
         // Every child with an area lies inside the window (one squeezed to nothing may sit
         // anywhere); the controls, the labels and the display (all but the overlay over
         // everything) do not overlap one another.
-        for (auto* child : editor.getChildren())
+        for (auto* child : editor.panel.getChildren())
         {
-            EXPECT_TRUE (child->getBounds().isEmpty() || editor.getLocalBounds().contains (child->getBounds()))
+            EXPECT_TRUE (child->getBounds().isEmpty() || panel.getLocalBounds().contains (child->getBounds()))
                 << child->getBounds().toString() << " outside " << size.toString();
 
-            if (child != &editor.crtOverlay)
+            if (child != &editor.panel.crtOverlay)
                 controls.push_back (child);
         }
 
@@ -86,8 +88,8 @@ TEST_F (EditorFixture, aTooSmallEditorKeepsItsControlsInsideAndApart)
 
         // Whatever the size, the panel covers the whole window: no pixel is left for the host's
         // own background to show through.
-        const auto image = PixelProbe::renderAlone (editor);
-        ASSERT_EQ (image.getBounds(), editor.getLocalBounds());
+        const auto image = PixelProbe::renderAlone (panel);
+        ASSERT_EQ (image.getBounds(), panel.getLocalBounds());
 
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
@@ -97,9 +99,9 @@ TEST_F (EditorFixture, aTooSmallEditorKeepsItsControlsInsideAndApart)
 
 TEST_F (EditorFixture, controlsAndParametersMoveTogether)
 {
-    const std::pair<juce::Slider*, const char*> bindings[] = { { &editor.dialSlider, "dial" },     { &editor.staticSlider, "staticAmt" },
-                                                               { &editor.signalSlider, "signal" }, { &editor.lofiSlider, "lofi" },
-                                                               { &editor.rateSlider, "scanRate" }, { &editor.mixSlider, "mix" } };
+    const std::pair<juce::Slider*, const char*> bindings[] = { { &editor.panel.dialSlider, "dial" },     { &editor.panel.staticSlider, "staticAmt" },
+                                                               { &editor.panel.signalSlider, "signal" }, { &editor.panel.lofiSlider, "lofi" },
+                                                               { &editor.panel.rateSlider, "scanRate" }, { &editor.panel.mixSlider, "mix" } };
 
     for (const auto& [slider, id] : bindings)
     {
@@ -115,11 +117,11 @@ TEST_F (EditorFixture, controlsAndParametersMoveTogether)
         EXPECT_NEAR (slider->getValue(), range.start + 0.75 * (range.end - range.start), range.interval);
     }
 
-    editor.autoScanButton.setToggleState (true, juce::sendNotificationSync);
+    editor.panel.autoScanButton.setToggleState (true, juce::sendNotificationSync);
     EXPECT_EQ (raw ("autoScan"), 1.0f);
     setRaw ("autoScan", 0.0f);
     MessagePump::runFor (50);
-    EXPECT_FALSE (editor.autoScanButton.getToggleState());
+    EXPECT_FALSE (editor.panel.autoScanButton.getToggleState());
 }
 
 TEST_F (EditorFixture, knobsShowTheirValueWithAPercentSign)
@@ -127,19 +129,19 @@ TEST_F (EditorFixture, knobsShowTheirValueWithAPercentSign)
     setRaw ("staticAmt", 12.3f);
     MessagePump::runFor (50);
 
-    EXPECT_EQ (editor.staticSlider.getTextFromValue (editor.staticSlider.getValue()), "12.3%");
-    EXPECT_EQ (editor.mixSlider.getTextFromValue (editor.mixSlider.getValue()), "100.0%");
-    EXPECT_EQ (editor.dialSlider.getTextBoxPosition(), juce::Slider::NoTextBox);
-    EXPECT_EQ (editor.staticLabel.getText(), "STATIC");
-    EXPECT_EQ (editor.lofiLabel.getText(), "LO-FI");
-    EXPECT_EQ (editor.autoScanButton.getButtonText(), juce::String());
+    EXPECT_EQ (editor.panel.staticSlider.getTextFromValue (editor.panel.staticSlider.getValue()), "12.3%");
+    EXPECT_EQ (editor.panel.mixSlider.getTextFromValue (editor.panel.mixSlider.getValue()), "100.0%");
+    EXPECT_EQ (editor.panel.dialSlider.getTextBoxPosition(), juce::Slider::NoTextBox);
+    EXPECT_EQ (editor.panel.staticLabel.getText(), "STATIC");
+    EXPECT_EQ (editor.panel.lofiLabel.getText(), "LO-FI");
+    EXPECT_EQ (editor.panel.autoScanButton.getButtonText(), juce::String());
 }
 
 TEST_F (EditorFixture, theOverlayNeverTakesAClick)
 {
     editor.setVisible (true);
-    juce::Component* controls[] = { &editor.dialSlider, &editor.staticSlider, &editor.signalSlider,  &editor.lofiSlider,
-                                    &editor.rateSlider, &editor.mixSlider,    &editor.autoScanButton };
+    juce::Component* controls[] = { &editor.panel.dialSlider, &editor.panel.staticSlider, &editor.panel.signalSlider,  &editor.panel.lofiSlider,
+                                    &editor.panel.rateSlider, &editor.panel.mixSlider,    &editor.panel.autoScanButton };
 
     for (auto* control : controls)
     {
@@ -147,7 +149,7 @@ TEST_F (EditorFixture, theOverlayNeverTakesAClick)
         auto* hit = editor.getComponentAt (centre);
         ASSERT_NE (hit, nullptr);
         EXPECT_TRUE (hit == control || control->isParentOf (hit)) << control->getBounds().toString().toStdString();
-        EXPECT_NE (hit, &editor.crtOverlay);
+        EXPECT_NE (hit, &editor.panel.crtOverlay);
     }
 }
 
@@ -177,7 +179,7 @@ TEST_F (EditorFixture, theTickerScrollsAndRepaintsOnlyItsStrip)
 {
     editor.setVisible (true); // a hidden component repaints nothing
     auto* recorder = new RepaintRecorder();
-    editor.setCachedComponentImage (recorder);
+    editor.panel.setCachedComponentImage (recorder);
 
     // The ticker's box (0, 496, 700 x 20) and the footer bar (0, 494, 700 x 26) are what moves.
     const juce::Rectangle<int> strip (0, 492, 700, 28);
@@ -186,21 +188,21 @@ TEST_F (EditorFixture, theTickerScrollsAndRepaintsOnlyItsStrip)
     for (int tick = 1; tick <= 1000; ++tick)
     {
         recorder->areas.clear();
-        editor.timerCallback();
+        editor.panel.timerCallback();
         expected += 0.8f;
-        ASSERT_EQ (editor.tickerOffset, expected);
+        ASSERT_EQ (editor.panel.tickerOffset, expected);
         ASSERT_EQ (recorder->areas.getBounds(), strip) << "tick " << tick << ": " << recorder->areas.getBounds().toString();
 
-        const auto x = ScannerEditor::tickerX (editor.tickerOffset, ScannerEditor::tickerTextWidth());
+        const auto x = ScannerPanel::tickerX (editor.panel.tickerOffset, ScannerPanel::tickerTextWidth());
         ASSERT_LE (x, 0);
-        ASSERT_GT ((float) x, -ScannerEditor::tickerTextWidth());
+        ASSERT_GT ((float) x, -ScannerPanel::tickerTextWidth());
     }
 
     // Its pixels follow the offset: two ticks apart, only the strip differs.
-    editor.setCachedComponentImage (nullptr);
+    editor.panel.setCachedComponentImage (nullptr);
     const auto before = PixelProbe::renderAlone (editor);
-    editor.timerCallback();
-    editor.timerCallback();
+    editor.panel.timerCallback();
+    editor.panel.timerCallback();
     const auto after = PixelProbe::renderAlone (editor);
     EXPECT_GT (PixelProbe::countDifferentPixels (before.getClippedImage (strip), after.getClippedImage (strip)), 0);
     const auto above = juce::Rectangle<int> (0, 0, 700, strip.getY());
@@ -213,15 +215,15 @@ TEST_F (EditorFixture, theCachedPanelPaintsExactlyTheSamePixels)
     // overlay's one-pass layer is held to one unit per channel below).
     for (const auto offset : { 0.0f, 333.3f })
     {
-        editor.tickerOffset = offset;
-        editor.crtOverlay.sweepPosition = offset;
-        editor.radioDisplay.displayStation = 4;
-        editor.radioDisplay.displayStrength = 0.9f;
+        editor.panel.tickerOffset = offset;
+        editor.panel.crtOverlay.sweepPosition = offset;
+        editor.panel.radioDisplay.displayStation = 4;
+        editor.panel.radioDisplay.displayStrength = 0.9f;
 
-        editor.useBackgroundCache = true;
+        editor.panel.useBackgroundCache = true;
         const auto cached = PixelProbe::renderAlone (editor);
 
-        editor.useBackgroundCache = false;
+        editor.panel.useBackgroundCache = false;
         const auto direct = PixelProbe::renderAlone (editor);
 
         EXPECT_EQ (PixelProbe::countDifferentPixels (cached, direct), 0);
@@ -265,7 +267,7 @@ namespace
     /** Two windows side by side, one with every cache and one with none, kept in one state. */
     struct CachedAndDirect : ::testing::TestWithParam<float>
     {
-        CachedAndDirect() { direct.setCachesEnabled (false); }
+        CachedAndDirect() { direct.panel.setCachesEnabled (false); }
 
         template <typename Change>
         void change (Change&& apply)
@@ -300,17 +302,17 @@ TEST_P (CachedAndDirect, differByAtMostOneUnitPerChannelInEveryState)
         change (
             [position] (ScannerEditor& editor)
             {
-                for (auto* knob : { &editor.staticSlider, &editor.signalSlider, &editor.lofiSlider, &editor.rateSlider, &editor.mixSlider })
+                for (auto* knob : { &editor.panel.staticSlider, &editor.panel.signalSlider, &editor.panel.lofiSlider, &editor.panel.rateSlider, &editor.panel.mixSlider })
                     knob->setValue (knob->proportionOfLengthToValue (position));
 
-                editor.dialSlider.setValue (position);
+                editor.panel.dialSlider.setValue (position);
             });
         expectWithinOneUnit ("every knob at " + std::to_string (position));
     }
 
     for (const auto on : { true, false })
     {
-        change ([on] (ScannerEditor& editor) { editor.autoScanButton.setToggleState (on, juce::sendNotificationSync); });
+        change ([on] (ScannerEditor& editor) { editor.panel.autoScanButton.setToggleState (on, juce::sendNotificationSync); });
         expectWithinOneUnit (on ? "the switch on" : "the switch off");
     }
 
@@ -319,14 +321,14 @@ TEST_P (CachedAndDirect, differByAtMostOneUnitPerChannelInEveryState)
         change (
             [step] (ScannerEditor& editor)
             {
-                editor.radioDisplay.displayDial = 0.1f * (float) step + 0.05f;
-                editor.radioDisplay.displayStation = step;
-                editor.radioDisplay.displayStrength = 0.3f * (float) step;
-                editor.radioDisplay.repaint();
-                editor.crtOverlay.sweepPosition = 170.0f * (float) step - 40.0f;
-                editor.crtOverlay.flickerLevel = step % 2 == 0 ? 0.85f : 1.15f; // both of the flicker's alpha bytes
-                editor.crtOverlay.repaint();
-                editor.tickerOffset += 13.0f;
+                editor.panel.radioDisplay.displayDial = 0.1f * (float) step + 0.05f;
+                editor.panel.radioDisplay.displayStation = step;
+                editor.panel.radioDisplay.displayStrength = 0.3f * (float) step;
+                editor.panel.radioDisplay.repaint();
+                editor.panel.crtOverlay.sweepPosition = 170.0f * (float) step - 40.0f;
+                editor.panel.crtOverlay.flickerLevel = step % 2 == 0 ? 0.85f : 1.15f; // both of the flicker's alpha bytes
+                editor.panel.crtOverlay.repaint();
+                editor.panel.tickerOffset += 13.0f;
             });
         expectWithinOneUnit ("the needle and the sweep band, step " + std::to_string (step));
     }

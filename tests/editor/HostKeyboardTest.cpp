@@ -48,7 +48,7 @@ TEST_F (HostedEditor, noControlTakesTheKeyboardOnAClickNorAfterItsValueBoxesAreM
     MessagePump::runFor (20);
     EXPECT_EQ (componentsThatTakeTheKeyboard (editor), 0);
 
-    for (auto* knob : { &editor.staticSlider, &editor.signalSlider, &editor.lofiSlider, &editor.rateSlider, &editor.mixSlider })
+    for (auto* knob : { &editor.panel.staticSlider, &editor.panel.signalSlider, &editor.panel.lofiSlider, &editor.panel.rateSlider, &editor.panel.mixSlider })
     {
         auto* box = HostKeyboard::valueBoxOf (*knob);
         ASSERT_NE (box, nullptr);
@@ -58,7 +58,7 @@ TEST_F (HostedEditor, noControlTakesTheKeyboardOnAClickNorAfterItsValueBoxesAreM
 
 TEST_F (HostedEditor, aValueTypedIntoABoxReachesItsParameterClampedAndTextThatIsNoNumberChangesNothing)
 {
-    auto* box = HostKeyboard::valueBoxOf (editor.staticSlider);
+    auto* box = HostKeyboard::valueBoxOf (editor.panel.staticSlider);
     ASSERT_NE (box, nullptr);
     RawParameters::set (processor.parameters, "staticAmt", 40.0f);
     MessagePump::runFor (20);
@@ -72,7 +72,7 @@ TEST_F (HostedEditor, aValueTypedIntoABoxReachesItsParameterClampedAndTextThatIs
         // What Return (or a click elsewhere) does with the box's text.
         box->setText (text, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("staticAmt")->load(), expected) << '"' << text << '"';
-        EXPECT_EQ (box->getText(), editor.staticSlider.getTextFromValue (editor.staticSlider.getValue()))
+        EXPECT_EQ (box->getText(), editor.panel.staticSlider.getTextFromValue (editor.panel.staticSlider.getValue()))
             << "the box shows the value again";
     }
 }
@@ -85,7 +85,7 @@ TEST (StandaloneEditor, keepsTheFrameworksKeyboardBehaviour)
     ScannerEditor editor (processor);
 
     EXPECT_EQ (editor.hostKeyboard, nullptr);
-    EXPECT_TRUE (editor.autoScanButton.getWantsKeyboardFocus());
-    EXPECT_TRUE (editor.staticSlider.getMouseClickGrabsKeyboardFocus());
-    EXPECT_TRUE (HostKeyboard::valueBoxOf (editor.staticSlider)->getWantsKeyboardFocus());
+    EXPECT_TRUE (editor.panel.autoScanButton.getWantsKeyboardFocus());
+    EXPECT_TRUE (editor.panel.staticSlider.getMouseClickGrabsKeyboardFocus());
+    EXPECT_TRUE (HostKeyboard::valueBoxOf (editor.panel.staticSlider)->getWantsKeyboardFocus());
 }

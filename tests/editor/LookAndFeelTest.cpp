@@ -109,7 +109,7 @@ TEST (EditorLook, theHeaderRuleOverTheGlow)
 {
     ScannerProcessor processor;
     ScannerEditor editor (processor);
-    editor.crtOverlay.setVisible (false);
+    editor.panel.crtOverlay.setVisible (false);
     const auto image = PixelProbe::renderAlone (editor);
 
     EXPECT_EQ (PixelProbe::argbAt (image, 10, 52), PixelProbe::blendedPixel ({ 0xFF030008, 0x0FBB44FF, 0x99BB44FF }));

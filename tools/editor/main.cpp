@@ -1,13 +1,14 @@
 // scanner-editor: the plug-in's editor in process, never installed. It pictures the editor
 // while the demo loop plays (no display needed), and prints where its controls lie, so that
 // the tests which click the editor in a real host take the positions from the code.
-//   scanner-editor snapshot --output FILE.png [--seconds S] [--set ID=VALUE]...
-//   scanner-editor layout [--shell]
+//   scanner-editor snapshot --output FILE.png [--seconds S] [--zoom Z] [--set ID=VALUE]...
+//   scanner-editor layout [--zoom Z] [--shell]
 
 #include "EditorDeleter.h"
 #include "MessagePump.h"
 #include "RawParameters.h"
 #include "RealTimeFeed.h"
+#include "editor/ScannerEditor.h"
 #include "processor/ScannerProcessor.h"
 
 #include <CLI/CLI.hpp>
@@ -35,23 +36,28 @@ namespace
         return juce::var (object);
     }
 
+    /** Where a component inside the editor lies in the editor's own pixels, at its zoom. */
+    juce::Rectangle<int> boundsInEditor (juce::Component& editor, juce::Component& part)
+    {
+        return editor.getLocalArea (&part, part.getLocalBounds().toFloat()).getSmallestIntegerContainer();
+    }
+
     /** Each control by the parameter it sets: its bounds in the editor, and for a knob the
         bounds of its value box. */
-    juce::var layoutOf (juce::Component& editor)
+    juce::var layoutOf (ScannerEditor& editor)
     {
         auto* controls = new juce::DynamicObject();
 
-        for (auto* child : editor.getChildren())
+        for (auto* child : editor.panel.getChildren())
         {
             if (child->getComponentID().isEmpty())
                 continue;
 
-            auto control = boundsOf (child->getBounds());
+            auto control = boundsOf (boundsInEditor (editor, *child));
 
             if (auto* slider = dynamic_cast<juce::Slider*> (child))
-                for (auto* part : slider->getChildren())
-                    if (dynamic_cast<juce::Label*> (part) != nullptr)
-                        control.getDynamicObject()->setProperty ("valueBox", boundsOf (part->getBounds() + child->getPosition()));
+                if (auto* box = HostKeyboard::valueBoxOf (*slider))
+                    control.getDynamicObject()->setProperty ("valueBox", boundsOf (boundsInEditor (editor, *box)));
 
             controls->setProperty (child->getComponentID(), control);
         }
@@ -77,11 +83,12 @@ namespace
         std::cout << prefix << "=" << value.toString() << "\n";
     }
 
-    int layout (bool shell)
+    int layout (bool shell, float zoom)
     {
         ScannerProcessor processor;
+        processor.setEditorZoom (zoom);
         OwnedEditor editor (processor.createEditorIfNeeded());
-        const auto found = layoutOf (*editor);
+        const auto found = layoutOf (dynamic_cast<ScannerEditor&> (*editor));
 
         if (shell)
             printShell (found, {});
@@ -91,9 +98,10 @@ namespace
         return 0;
     }
 
-    int snapshot (const juce::File& png, double seconds, const juce::StringPairArray& rawValues)
+    int snapshot (const juce::File& png, double seconds, float zoom, const juce::StringPairArray& rawValues)
     {
         ScannerProcessor processor;
+        processor.setEditorZoom (zoom);
         juce::String error;
 
         if (! RawParameters::setAll (processor.parameters, rawValues, error))
@@ -130,6 +138,7 @@ int main (int argc, char* argv[])
     double seconds = 2.0;
     std::vector<std::string> sets;
     bool shell = false;
+    float zoom = 1.0f;
 
     CLI::App app { "The plug-in's editor in process: a picture of it, or where its controls lie.", "scanner-editor" };
     app.require_subcommand (1);
@@ -138,9 +147,11 @@ int main (int argc, char* argv[])
     snapshotVerb->add_option ("--output", output, "the PNG to write")->required();
     snapshotVerb->add_option ("--seconds", seconds, "how long the editor runs first")->check (CLI::Range (0.0, 600.0));
     snapshotVerb->add_option ("--set", sets, "a parameter's value, ID=VALUE");
+    snapshotVerb->add_option ("--zoom", zoom, "the editor's zoom, 0.75 to 2 (1: 700 x 520)")->check (CLI::Range (0.75, 2.0));
 
     auto* layoutVerb = app.add_subcommand ("layout", "each control's bounds in the editor, by the ID of the parameter it sets (JSON)");
     layoutVerb->add_flag ("--shell", shell, "as shell assignments instead, e.g. staticAmt_valueBox_x=47");
+    layoutVerb->add_option ("--zoom", zoom, "the editor's zoom, 0.75 to 2 (1: 700 x 520)")->check (CLI::Range (0.75, 2.0));
 
     try
     {
@@ -154,7 +165,7 @@ int main (int argc, char* argv[])
     juce::ScopedJuceInitialiser_GUI juce;
 
     if (layoutVerb->parsed())
-        return layout (shell);
+        return layout (shell, zoom);
 
     juce::StringPairArray rawValues;
 
@@ -166,5 +177,5 @@ int main (int argc, char* argv[])
         rawValues.set (set.upToFirstOccurrenceOf ("=", false, false), set.fromFirstOccurrenceOf ("=", false, false));
     }
 
-    return snapshot (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (output)), seconds, rawValues);
+    return snapshot (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (output)), seconds, zoom, rawValues);
 }
