@@ -67,7 +67,8 @@ static void BM_EditorPaintParts (benchmark::State& state)
     ScannerEditor editor (processor);
     editor.panel.radioDisplay.displayStation = 2;
     editor.panel.radioDisplay.displayStrength = 0.5f;
-    juce::Component* parts[] = { &editor.panel.radioDisplay, &editor.panel.crtOverlay, &editor.panel.mixSlider, &editor.panel.dialSlider, &editor.panel.autoScanButton };
+    juce::Component* parts[] = { &editor.panel.radioDisplay, &editor.panel.crtOverlay, &editor.panel.mixSlider, &editor.panel.dialSlider,
+                                 &editor.panel.autoScanButton };
     paintChild (state, *parts[state.range (0)]);
     const char* names[] = { "radio display", "overlay", "one knob", "tuning slider", "toggle" };
     state.SetLabel (names[state.range (0)]);

@@ -15,8 +15,8 @@ juce::File EditorSettingsFile::defaultLocation()
 {
     // The freedesktop rule where it is set, else the framework's per-user settings folder.
     const auto xdg = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    const auto folder = juce::File::isAbsolutePath (xdg) ? juce::File (xdg)
-                                                         : juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    const auto folder =
+        juce::File::isAbsolutePath (xdg) ? juce::File (xdg) : juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
     return folder.getChildFile ("Halvessa").getChildFile ("OmbrelKorrinScanner.xml");
 }
 

@@ -28,7 +28,7 @@ void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Poi
 
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f); // images are drawn at the opacity of the current colour
-    g.drawImageTransformed (image, juce::AffineTransform::translation (physicalArea.getPosition().toFloat())
-                                       .scaled (1.0f / scale)
-                                       .translated (-origin.toFloat()));
+    g.drawImageTransformed (
+        image,
+        juce::AffineTransform::translation (physicalArea.getPosition().toFloat()).scaled (1.0f / scale).translated (-origin.toFloat()));
 }

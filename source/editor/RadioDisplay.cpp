@@ -63,8 +63,8 @@ bool RadioDisplay::showsSomethingNew (float previousDial, float previousStrength
     // zoom (and scale 2) still counts.
     const auto needleMove = std::abs (displayDial - previousDial) * juce::jmax (1.0f, (float) getWidth()) * 8.0f;
 
-    return needleMove >= 1.0f / 64.0f || ! std::equal_to<float>() (displayStrength, previousStrength)
-           || displayStation != previousStation || hadBreakUp || drawsBreakUp();
+    return needleMove >= 1.0f / 64.0f || ! std::equal_to<float>() (displayStrength, previousStrength) || displayStation != previousStation
+           || hadBreakUp || drawsBreakUp();
 }
 
 juce::String RadioDisplay::spokenText (float dial, int station, float strength)

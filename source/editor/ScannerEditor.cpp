@@ -12,8 +12,7 @@ namespace
     constexpr int ticksBeforeSaving = 5;
 } // namespace
 
-ScannerEditor::ScannerEditor (ScannerProcessor& p)
-    : AudioProcessorEditor (p), processorRef (p), panel (p), zoom (p.getEditorZoom())
+ScannerEditor::ScannerEditor (ScannerProcessor& p) : AudioProcessorEditor (p), processorRef (p), panel (p), zoom (p.getEditorZoom())
 {
     setLookAndFeel (&scannerLookAndFeel);
     setTitle (p.getName());
@@ -102,8 +101,7 @@ juce::PopupMenu ScannerEditor::createZoomMenu() const
     menu.addSectionHeader ("ZOOM");
 
     for (size_t k = 0; k < EditorZoom::steps.size(); ++k)
-        menu.addItem ((int) k + 1, EditorZoom::percentText (EditorZoom::steps[k]), true,
-                      std::abs (EditorZoom::steps[k] - zoom) < 0.005f);
+        menu.addItem ((int) k + 1, EditorZoom::percentText (EditorZoom::steps[k]), true, std::abs (EditorZoom::steps[k] - zoom) < 0.005f);
 
     return menu;
 }

@@ -43,7 +43,7 @@ private:
 
     float zoom = 1.0f;
     bool applyingZoom = true; // while the editor sets its own size (and all through construction)
-    int ticksUntilSave = -1; // counts down after the user's last zoom; -1 when nothing is to be saved
+    int ticksUntilSave = -1;  // counts down after the user's last zoom; -1 when nothing is to be saved
 
 public:
     /** Keeps the host's keyboard with the host (inside a host only; the standalone app keeps

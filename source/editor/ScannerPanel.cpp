@@ -38,9 +38,7 @@ const juce::String ScannerPanel::tickerText (
     ">>> OMBREL KORRIN SCANNER  //  FM RADIO SIMULATION  //  6 STATIONS: STATIC | LO-FI | VOICE | SIGNAL | TONES | GHOST  //  AUTO SCAN ENABLED  ///  ");
 
 ScannerPanel::ScannerPanel (ScannerProcessor& p)
-    : radioDisplay (p.getReadouts()),
-      tickerFont (ScannerFonts::monospaced (11.0f, false)),
-      tickerWidth (tickerTextWidth())
+    : radioDisplay (p.getReadouts()), tickerFont (ScannerFonts::monospaced (11.0f, false)), tickerWidth (tickerTextWidth())
 {
     setOpaque (true);
     setSize (designWidth, designHeight);
@@ -75,7 +73,7 @@ void ScannerPanel::describeForScreenReaders()
     // A screen reader names each control by its caption; the captions themselves and the
     // overlay would only repeat or hide what the controls say.
     const std::pair<juce::Component*, const char*> titles[] = {
-        { &dialSlider, "TUNING" }, { &staticSlider, "STATIC" }, { &signalSlider, "SIGNAL" }, { &lofiSlider, "LO-FI" },
+        { &dialSlider, "TUNING" }, { &staticSlider, "STATIC" }, { &signalSlider, "SIGNAL" },      { &lofiSlider, "LO-FI" },
         { &rateSlider, "RATE" },   { &mixSlider, "MIX" },       { &autoScanButton, "AUTO SCAN" },
     };
 

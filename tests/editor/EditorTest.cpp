@@ -48,9 +48,10 @@ TEST_F (EditorFixture, laysOutEveryChildToThePixel)
 
 TEST_F (EditorFixture, stacksTheChildrenWithTheOverlayInFront)
 {
-    const juce::Component* order[] = { &editor.panel.dialSlider,   &editor.panel.staticSlider, &editor.panel.staticLabel, &editor.panel.signalSlider,
-                                       &editor.panel.signalLabel,  &editor.panel.lofiSlider,   &editor.panel.lofiLabel,   &editor.panel.rateSlider,
-                                       &editor.panel.rateLabel,    &editor.panel.mixSlider,    &editor.panel.mixLabel,    &editor.panel.autoScanButton,
+    const juce::Component* order[] = { &editor.panel.dialSlider,   &editor.panel.staticSlider, &editor.panel.staticLabel,
+                                       &editor.panel.signalSlider, &editor.panel.signalLabel,  &editor.panel.lofiSlider,
+                                       &editor.panel.lofiLabel,    &editor.panel.rateSlider,   &editor.panel.rateLabel,
+                                       &editor.panel.mixSlider,    &editor.panel.mixLabel,     &editor.panel.autoScanButton,
                                        &editor.panel.radioDisplay, &editor.panel.crtOverlay };
 
     ASSERT_EQ (editor.panel.getNumChildComponents(), (int) std::size (order));
@@ -99,9 +100,10 @@ TEST_F (EditorFixture, aTooSmallPanelKeepsItsControlsInsideAndApart)
 
 TEST_F (EditorFixture, controlsAndParametersMoveTogether)
 {
-    const std::pair<juce::Slider*, const char*> bindings[] = { { &editor.panel.dialSlider, "dial" },     { &editor.panel.staticSlider, "staticAmt" },
-                                                               { &editor.panel.signalSlider, "signal" }, { &editor.panel.lofiSlider, "lofi" },
-                                                               { &editor.panel.rateSlider, "scanRate" }, { &editor.panel.mixSlider, "mix" } };
+    const std::pair<juce::Slider*, const char*> bindings[] = {
+        { &editor.panel.dialSlider, "dial" }, { &editor.panel.staticSlider, "staticAmt" }, { &editor.panel.signalSlider, "signal" },
+        { &editor.panel.lofiSlider, "lofi" }, { &editor.panel.rateSlider, "scanRate" },    { &editor.panel.mixSlider, "mix" }
+    };
 
     for (const auto& [slider, id] : bindings)
     {
@@ -140,8 +142,9 @@ TEST_F (EditorFixture, knobsShowTheirValueWithAPercentSign)
 TEST_F (EditorFixture, theOverlayNeverTakesAClick)
 {
     editor.setVisible (true);
-    juce::Component* controls[] = { &editor.panel.dialSlider, &editor.panel.staticSlider, &editor.panel.signalSlider,  &editor.panel.lofiSlider,
-                                    &editor.panel.rateSlider, &editor.panel.mixSlider,    &editor.panel.autoScanButton };
+    juce::Component* controls[] = { &editor.panel.dialSlider,    &editor.panel.staticSlider, &editor.panel.signalSlider,
+                                    &editor.panel.lofiSlider,    &editor.panel.rateSlider,   &editor.panel.mixSlider,
+                                    &editor.panel.autoScanButton };
 
     for (auto* control : controls)
     {
@@ -302,7 +305,8 @@ TEST_P (CachedAndDirect, differByAtMostOneUnitPerChannelInEveryState)
         change (
             [position] (ScannerEditor& editor)
             {
-                for (auto* knob : { &editor.panel.staticSlider, &editor.panel.signalSlider, &editor.panel.lofiSlider, &editor.panel.rateSlider, &editor.panel.mixSlider })
+                for (auto* knob : { &editor.panel.staticSlider, &editor.panel.signalSlider, &editor.panel.lofiSlider,
+                                    &editor.panel.rateSlider, &editor.panel.mixSlider })
                     knob->setValue (knob->proportionOfLengthToValue (position));
 
                 editor.panel.dialSlider.setValue (position);

@@ -48,7 +48,8 @@ TEST_F (HostedEditor, noControlTakesTheKeyboardOnAClickNorAfterItsValueBoxesAreM
     MessagePump::runFor (20);
     EXPECT_EQ (componentsThatTakeTheKeyboard (editor), 0);
 
-    for (auto* knob : { &editor.panel.staticSlider, &editor.panel.signalSlider, &editor.panel.lofiSlider, &editor.panel.rateSlider, &editor.panel.mixSlider })
+    for (auto* knob : { &editor.panel.staticSlider, &editor.panel.signalSlider, &editor.panel.lofiSlider, &editor.panel.rateSlider,
+                        &editor.panel.mixSlider })
     {
         auto* box = HostKeyboard::valueBoxOf (*knob);
         ASSERT_NE (box, nullptr);
