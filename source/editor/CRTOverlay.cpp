@@ -12,6 +12,9 @@ CRTOverlay::CRTOverlay()
 
 void CRTOverlay::timerCallback()
 {
+    const auto bandBefore = bandArea();
+    const auto tintBefore = flickerColour();
+
     sweepPosition += 2.0f;
 
     // The band leaves the bottom with room to spare, then starts again just above the top.
@@ -19,16 +22,70 @@ void CRTOverlay::timerCallback()
         sweepPosition = -40.0f;
 
     flickerLevel = rng.nextFloat() * 0.4f + 0.8f;
-    repaint();
+
+    if (onMoved == nullptr)
+        repaint();
+    else
+        onMoved (flickerColour() != tintBefore ? getLocalBounds() : bandBefore.getUnion (bandArea()));
+}
+
+juce::Rectangle<int> CRTOverlay::bandArea() const
+{
+    const auto c = std::fmod (sweepPosition, (float) getHeight() + 120.0f) - 40.0f;
+    return juce::Rectangle<float> (0.0f, c - 20.0f, (float) getWidth(), 120.0f).getSmallestIntegerContainer().expanded (0, 1);
+}
+
+juce::Rectangle<int> CRTOverlay::visibleBandArea (float scale)
+{
+    const auto rows = juce::jmax (1, (int) std::ceil ((float) getHeight() * scale));
+    juce::Image column (juce::Image::ARGB, 1, rows, true, juce::SoftwareImageType());
+
+    {
+        juce::Graphics g (column);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        paintSweepBand (g, 1.0f / scale, (float) getHeight());
+    }
+
+    int first = rows, last = -1;
+    const juce::Image::BitmapData pixels (column, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < rows; ++y)
+        if (pixels.getPixelColour (0, y).getARGB() != 0)
+        {
+            first = juce::jmin (first, y);
+            last = y;
+        }
+
+    if (last < 0)
+        return {};
+
+    return juce::Rectangle<float> (0.0f, (float) first / scale, (float) getWidth(), (float) (last + 1 - first) / scale)
+        .getSmallestIntegerContainer()
+        .expanded (0, 1)
+        .getIntersection (bandArea());
 }
 
 void CRTOverlay::paint (juce::Graphics& g)
 {
+    if (hidden)
+        return;
+
     const auto area = getLocalBounds();
 
     paintScanLines (g, area.getWidth(), area.getHeight());
     paintSweepBand (g, (float) area.getWidth(), (float) area.getHeight());
+    paintFinish (g, area);
+}
 
+void CRTOverlay::paintAllButTheBand (juce::Graphics& g)
+{
+    const auto area = getLocalBounds();
+    paintScanLines (g, area.getWidth(), area.getHeight());
+    paintFinish (g, area);
+}
+
+void CRTOverlay::paintFinish (juce::Graphics& g, juce::Rectangle<int> area)
+{
     if (useGradientCache && ! g.isVectorDevice())
     {
         finishingLayerFor (flickerColour(), g.getInternalContext().getPhysicalPixelScaleFactor()).draw (g);

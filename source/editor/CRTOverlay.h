@@ -25,6 +25,27 @@ public:
     float sweepPosition = 0.0f;
     float flickerLevel = 1.0f;
 
+    /** The tint the flicker lays over the whole window: white at an alpha byte of 1 or 2. */
+    juce::Colour flickerColour() const;
+
+    /** The rows the sweep band can touch at its current position (whole units, a row to spare). */
+    juce::Rectangle<int> bandArea() const;
+
+    /** The rows the band changes at all when painted at a scale (in whole units): its faint
+        ends round to nothing. Found by painting it one pixel wide: it is the same along a row. */
+    juce::Rectangle<int> visibleBandArea (float scale);
+
+    /** Everything but the band, in the order the full effect paints it: the scan lines, then
+        the flicker, glow and vignette. Where the band draws nothing this is the whole effect. */
+    void paintAllButTheBand (juce::Graphics&);
+
+    /** When set, a tick reports what it changed here instead of repainting: the rows the band
+        left and entered, or the whole overlay when the flicker's tint changed. */
+    std::function<void (juce::Rectangle<int>)> onMoved;
+
+    /** While set, the overlay paints nothing (what lies beneath it is being rendered). */
+    bool hidden = false;
+
     /** The flicker, centre glow and vignette are blended into one layer per flicker colour,
         size and scale, and the layer blended over the frame in one pass (within one unit per
         channel of filling them one after the other). Off, every frame fills them. */
@@ -37,7 +58,7 @@ private:
     static void paintCentreGlow (juce::Graphics&, juce::Rectangle<int> area);
     static void paintVignette (juce::Graphics&, juce::Rectangle<int> area);
 
-    juce::Colour flickerColour() const;
+    void paintFinish (juce::Graphics&, juce::Rectangle<int> area);
     const SparseLayer& finishingLayerFor (juce::Colour flicker, float scale);
     static SparseLayer renderLayer (juce::Rectangle<int> area, float scale, const std::function<void (juce::Graphics&)>& paintLayer);
 

@@ -5,6 +5,8 @@
 #include "editor/ScannerPalette.h"
 #include "processor/ScannerProcessor.h"
 
+#include <cmath>
+
 namespace
 {
     constexpr int checkEveryMs = 100;
@@ -74,7 +76,12 @@ void ScannerEditor::resized()
 
 void ScannerEditor::paint (juce::Graphics& g)
 {
-    // Only a window a pixel off the panel's proportions shows any of this.
+    // Only a window a pixel off the panel's proportions shows any of this: the panel paints
+    // every pixel it covers, so that area is left out (the panel is opaque).
+    const auto covered = getLocalArea (&panel, panel.getLocalBounds().toFloat());
+    g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (covered.getX()), (int) std::ceil (covered.getY()),
+                                                                   (int) std::floor (covered.getRight()),
+                                                                   (int) std::floor (covered.getBottom())));
     g.fillAll (ScannerPalette::body());
 }
 

@@ -1,4 +1,5 @@
 #include "editor/ScannerPanel.h"
+#include "editor/FrameCompositor.h"
 #include "editor/ScannerPalette.h"
 
 #include "editor/ScannerFonts.h"
@@ -204,7 +205,15 @@ void ScannerPanel::setCachesEnabled (bool shouldCache)
         control->setCachedComponentImage (
             shouldCache ? new BackdropImageCache (*control, *this, [this] (juce::Graphics& g) { paintBackground (g); }) : nullptr);
 
+    // Each frame put together from images of what lies under the overlay (see FrameCompositor).
+    setCachedComponentImage (shouldCache ? new FrameCompositor (*this, crtOverlay) : nullptr);
     repaint();
+}
+
+ScannerPanel::~ScannerPanel()
+{
+    // The compositor speaks to the overlay, which goes before the component base that owns it.
+    setCachedComponentImage (nullptr);
 }
 
 std::vector<juce::Component*> ScannerPanel::cachedControls()

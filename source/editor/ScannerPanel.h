@@ -23,6 +23,7 @@ public:
     static constexpr int designWidth = 700, designHeight = 520;
 
     explicit ScannerPanel (ScannerProcessor&);
+    ~ScannerPanel() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -61,9 +62,10 @@ public:
         ticker: it is rendered once per size and scale and then copied. Off, every frame paints it. */
     bool useBackgroundCache = true;
 
-    /** Every cache of the window at once: the panel, the overlay's gradients, the radio
-        display's panel and marks, and the controls' images. On from the start; off, every
-        frame paints everything, which the caches must match to within one unit per channel. */
+    /** Every cache of the window at once: the frame's images, the panel, the overlay's
+        gradients, the radio display's panel and marks, and the controls' images. On from the
+        start; off, every frame paints everything, which the caches must match to within one
+        unit per channel. */
     void setCachesEnabled (bool shouldCache);
 
 private:

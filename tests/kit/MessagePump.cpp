@@ -28,3 +28,12 @@ void MessagePump::runFor (int milliseconds)
             juce::Thread::sleep (1);
     } while (juce::Time::currentTimeMillis() < end);
 }
+
+void MessagePump::runAsleepFor (int milliseconds)
+{
+    jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
+    const auto end = juce::Time::currentTimeMillis() + milliseconds;
+
+    while (juce::Time::currentTimeMillis() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}

@@ -6,4 +6,8 @@
 namespace MessagePump
 {
     void runFor (int milliseconds);
+
+    /** The same, but asleep between events as a host's loop is (no polling of its own to add to
+        the CPU time measured); an event is waited for at most two seconds past the end. */
+    void runAsleepFor (int milliseconds);
 } // namespace MessagePump

@@ -76,7 +76,9 @@ TEST (StateChunk, hasTheMagicLengthSingleLineXmlAndATrailingZero)
     const auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getNumAttributes(), 0);
-    EXPECT_EQ (xml->getNumChildElements(), 7);
+    EXPECT_EQ (xml->getNumChildElements(), 8); // the seven parameters and the editor's zoom
+    ASSERT_NE (xml->getChildByName ("EDITOR"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("EDITOR")->getDoubleAttribute ("zoom"), 1.0);
 
     for (auto* id : allIds)
     {
