@@ -21,7 +21,8 @@ namespace
     }
 } // namespace
 
-FrameCompositor::FrameCompositor (juce::Component& panelToCompose, CRTOverlay& overlayOnTop) : panel (panelToCompose), overlay (overlayOnTop)
+FrameCompositor::FrameCompositor (juce::Component& panelToCompose, CRTOverlay& overlayOnTop)
+    : panel (panelToCompose), overlay (overlayOnTop)
 {
     overlay.onMoved = [this] (juce::Rectangle<int> area) { overlayMoved (area); };
 }
@@ -77,6 +78,13 @@ void FrameCompositor::paint (juce::Graphics& g)
         startOver (scale);
 
     renderUnder (scale);
+
+    if (! overlay.isVisible())
+    {
+        drawImage (g, under, scale);
+        return;
+    }
+
     auto& frame = finishedFor (overlay.flickerColour(), scale);
 
     // The band's rows live, everything else from the finished image of this tint.

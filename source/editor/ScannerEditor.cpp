@@ -19,6 +19,7 @@ ScannerEditor::ScannerEditor (ScannerProcessor& p) : AudioProcessorEditor (p), p
     setLookAndFeel (&scannerLookAndFeel);
     setTitle (p.getName());
     addAndMakeVisible (panel);
+    panel.sendLookAndFeelChange(); // the controls were made before they had the editor's look
 
     // The panel takes the clicks on the background; the editor opens the menu for them.
     panel.addMouseListener (this, false);

@@ -4,6 +4,7 @@
 #include "editor/ScannerPalette.h"
 
 #include "editor/ScannerFonts.h"
+#include "editor/ValueBox.h"
 
 #include <cmath>
 
@@ -137,4 +138,10 @@ void ScannerLookAndFeel::drawCornerResizer (juce::Graphics& g, int width, int he
 
     for (float inset : { 0.25f, 0.5f, 0.75f })
         g.drawLine (w * inset, h - 2.0f, w - 2.0f, h * inset, 1.5f);
+}
+
+juce::Label* ScannerLookAndFeel::createSliderTextBox (juce::Slider& slider)
+{
+    const std::unique_ptr<juce::Label> frameworkBox (LookAndFeel_V4::createSliderTextBox (slider));
+    return new ValueBox (*frameworkBox);
 }

@@ -17,6 +17,9 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional, float rotaryStartAngle,
                            float rotaryEndAngle, juce::Slider&) override;
 
+    /** The knobs' value boxes, as the framework's but reachable by screen readers (ValueBox). */
+    juce::Label* createSliderTextBox (juce::Slider&) override;
+
     /** The window's resizing corner lies over the frame's corner bracket and shows only while
         the pointer is on it: at rest the window looks as it does in a host that cannot resize. */
     void drawCornerResizer (juce::Graphics&, int width, int height, bool isMouseOver, bool isMouseDragging) override;

@@ -173,8 +173,12 @@ void ScannerPanel::resized()
 
 void ScannerPanel::timerCallback()
 {
+    const auto xBefore = tickerX (tickerOffset, tickerWidth);
     tickerOffset += tickerStep;
-    repaint (tickerStrip());
+
+    // The text stands on whole pixels: at 0.8 px a tick, one tick in five leaves it where it was.
+    if (tickerX (tickerOffset, tickerWidth) != xBefore)
+        repaint (tickerStrip());
 }
 
 juce::Rectangle<int> ScannerPanel::tickerStrip() const noexcept

@@ -187,19 +187,27 @@ TEST_F (EditorFixture, theTickerScrollsAndRepaintsOnlyItsStrip)
     // The ticker's box (0, 496, 700 x 20) and the footer bar (0, 494, 700 x 26) are what moves.
     const juce::Rectangle<int> strip (0, 492, 700, 28);
     auto expected = 0.0f;
+    int repaintedTicks = 0;
 
     for (int tick = 1; tick <= 1000; ++tick)
     {
         recorder->areas.clear();
+        const auto xBefore = ScannerPanel::tickerX (editor.panel.tickerOffset, ScannerPanel::tickerTextWidth());
         editor.panel.timerCallback();
         expected += 0.8f;
         ASSERT_EQ (editor.panel.tickerOffset, expected);
-        ASSERT_EQ (recorder->areas.getBounds(), strip) << "tick " << tick << ": " << recorder->areas.getBounds().toString();
-
         const auto x = ScannerPanel::tickerX (editor.panel.tickerOffset, ScannerPanel::tickerTextWidth());
+        const auto moved = x != xBefore;
+        ASSERT_EQ (recorder->areas.getBounds(), moved ? strip : juce::Rectangle<int>())
+            << "tick " << tick << ": " << recorder->areas.getBounds().toString();
+        repaintedTicks += moved ? 1 : 0;
+
         ASSERT_LE (x, 0);
         ASSERT_GT ((float) x, -ScannerPanel::tickerTextWidth());
     }
+
+    // At 0.8 px a tick the text moves a whole pixel four ticks in five, and only then repaints.
+    EXPECT_NEAR (repaintedTicks, 800, 2);
 
     // Its pixels follow the offset: two ticks apart, only the strip differs.
     editor.panel.setCachedComponentImage (nullptr);

@@ -1,6 +1,7 @@
 #include "RawParameters.h"
 #include "StateChunks.h"
 #include "processor/ScannerProcessor.h"
+#include "processor/StateChunkSafety.h"
 
 #include <gtest/gtest.h>
 
@@ -302,4 +303,117 @@ TEST_F (StateFixture, aProcessingInstructionInsideAnElementIsRefusedWithoutHangi
         processor,
         StateChunks::of ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters><PARAM id=\"dial\" value=\"0.9\"/></Parameters>"));
     EXPECT_FLOAT_EQ (raw (processor, "dial"), 0.9f);
+}
+
+//==============================================================================
+namespace
+{
+    /** The state loader of the build before the editor's zoom was saved, as it stood: what a
+        project saved by this build meets when it is opened in that one. */
+    void loadAsThePreviousBuildDid (ScannerProcessor& processor, const juce::MemoryBlock& block)
+    {
+        const auto* data = block.getData();
+        const auto sizeInBytes = (int) block.getSize();
+
+        if (data == nullptr || ! StateChunkSafety::isSafeToParse (data, sizeInBytes))
+            return;
+
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+
+        if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (processor.parameters.state.getType().toString())
+            || StateChunkSafety::hasDuplicateAttributes (*xml))
+            return;
+
+        processor.parameters.replaceState (StateChunkSafety::completeRestoredState (juce::ValueTree::fromXml (*xml), processor.parameters));
+    }
+
+    /** And its saving, as it stood. */
+    juce::MemoryBlock saveAsThePreviousBuildDid (ScannerProcessor& processor)
+    {
+        juce::MemoryBlock block;
+
+        if (const auto xml = processor.parameters.copyState().createXml())
+            juce::AudioProcessor::copyXmlToBinary (*xml, block);
+
+        return block;
+    }
+
+    juce::MemoryBlock withoutTheEditor (const juce::MemoryBlock& block)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        xml->deleteAllChildElementsWithTagName ("EDITOR");
+        juce::MemoryBlock old;
+        juce::AudioProcessor::copyXmlToBinary (*xml, old);
+        return old;
+    }
+} // namespace
+
+TEST_F (StateFixture, carriesTheEditorsZoomToAnotherInstance)
+{
+    processor.setEditorZoom (1.5f);
+    ScannerProcessor other;
+    StateChunks::restore (other, StateChunks::saved (processor));
+    EXPECT_FLOAT_EQ (other.getEditorZoom(), 1.5f);
+
+    // Saved again, the zoom is written once, whatever the restored tree held.
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary (StateChunks::saved (other).getData(), (int) StateChunks::saved (other).getSize());
+    EXPECT_EQ (xml->getNumChildElements(), 8);
+}
+
+TEST_F (StateFixture, aStateSavedBeforeTheZoomOpensAtOneHundredButLeavesAnOpenWindowAlone)
+{
+    const auto old = withoutTheEditor (StateChunks::saved (processor));
+
+    ScannerProcessor reopened;
+    reopened.setEditorZoom (1.75f); // what the user's settings file gave the new instance
+    StateChunks::restore (reopened, old);
+    EXPECT_FLOAT_EQ (reopened.getEditorZoom(), 1.0f);
+
+    for (const auto* id : allIds)
+        EXPECT_EQ (raw (reopened, id), raw (processor, id)) << id;
+
+    // A preset (no zoom either) loaded while the window is open does not resize it.
+    reopened.setEditorZoom (1.75f);
+    reopened.editorIsOpen = true;
+    StateChunks::restore (reopened, old);
+    EXPECT_FLOAT_EQ (reopened.getEditorZoom(), 1.75f);
+}
+
+TEST_F (StateFixture, aZoomThatIsNoUsableFactorMeansOneHundred)
+{
+    for (const auto* zoom : { "abc", "0.1", "12", "nan", "-1" })
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (StateChunks::saved (processor).getData(),
+                                                           (int) StateChunks::saved (processor).getSize());
+        xml->getChildByName ("EDITOR")->setAttribute ("zoom", zoom);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+
+        ScannerProcessor other;
+        other.setEditorZoom (1.25f);
+        StateChunks::restore (other, block);
+        EXPECT_FLOAT_EQ (other.getEditorZoom(), 1.0f) << zoom;
+    }
+}
+
+TEST_F (StateFixture, aStateSavedByThisBuildLoadsInThePreviousOneWithEveryValue)
+{
+    processor.setEditorZoom (1.5f);
+    const auto before = values();
+    const auto block = StateChunks::saved (processor);
+
+    ScannerProcessor previous;
+    loadAsThePreviousBuildDid (previous, block);
+
+    for (const auto* id : allIds)
+        EXPECT_EQ (raw (previous, id), before.at (id)) << id;
+
+    // And what the previous build saves from it still opens here, with its zoom.
+    ScannerProcessor back;
+    StateChunks::restore (back, saveAsThePreviousBuildDid (previous));
+    EXPECT_FLOAT_EQ (back.getEditorZoom(), 1.5f);
+
+    for (const auto* id : allIds)
+        EXPECT_EQ (raw (back, id), before.at (id)) << id;
 }
