@@ -113,7 +113,7 @@ void HostKeyboard::mouseDown (const juce::MouseEvent& event)
     // and forth meanwhile could let the host's window take it after the box).
     juce::uint64 focus = 0;
 
-    if (typing)
+    if (typing || isMenuOpen())
         return;
 
     if (focusIsOutside (editor, focus))
@@ -171,6 +171,14 @@ void HostKeyboard::handBackTheKeyboard()
     startTimer (checkIntervalMs);
 }
 
+bool HostKeyboard::isMenuOpen()
+{
+    // A pop-up menu closes itself, choosing nothing, as soon as the window it belongs to loses
+    // the keyboard: while one is open (it is modal) the keyboard stays where the click put it.
+    // The watch below hands it back once the menu is gone.
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
+}
+
 bool HostKeyboard::isAnyBoxOpen() const
 {
     for (auto* knob : knobs)
@@ -206,7 +214,7 @@ void HostKeyboard::timerCallback()
         return;
     }
 
-    if (boxOpen || juce::Time::getMillisecondCounter() - lastMouseDownMs < clickSettleMs)
+    if (boxOpen || isMenuOpen() || juce::Time::getMillisecondCounter() - lastMouseDownMs < clickSettleMs)
         return;
 
     if (checksLeft > 0)

@@ -34,6 +34,7 @@ private:
     void watchValueBox (juce::Slider&);
     bool isValueBox (const juce::Component*) const;
     bool isAnyBoxOpen() const;
+    static bool isMenuOpen();
     void handBackTheKeyboard();
     void timerCallback() override;
 

@@ -12,6 +12,8 @@ namespace
     constexpr int checkEveryMs = 100;
     // A corner drag resizes many times a second: the settings file is written once it rests.
     constexpr int ticksBeforeSaving = 5;
+    // How long after the window opens its host may still be setting it to the size it kept.
+    constexpr juce::uint32 hostSettlingMs = 1500;
 } // namespace
 
 ScannerEditor::ScannerEditor (ScannerProcessor& p) : AudioProcessorEditor (p), processorRef (p), panel (p), zoom (p.getEditorZoom())
@@ -32,6 +34,7 @@ ScannerEditor::ScannerEditor (ScannerProcessor& p) : AudioProcessorEditor (p), p
     getConstrainer()->setFixedAspectRatio ((double) ScannerPanel::designWidth / (double) ScannerPanel::designHeight);
     setZoom (zoom);
     applyingZoom = false; // from here on, a new size is the user's
+    openedAtMs = juce::Time::getMillisecondCounter();
 
     processorRef.editorIsOpen = true;
     startTimer (checkEveryMs);
@@ -63,12 +66,16 @@ void ScannerEditor::setZoom (float newZoom)
 
 void ScannerEditor::resized()
 {
-    // A size the editor did not set itself is the user's (the host's window or the corner).
+    // A size the editor did not set itself is the instance's from now on. It is also the user's
+    // choice for new instances (the host's window or the corner dragged), but not while the
+    // window opens: hosts then give it the size they kept with the project.
     if (! applyingZoom)
     {
         zoom = EditorZoom::fitting (getLocalBounds(), ScannerPanel::designWidth, ScannerPanel::designHeight);
         processorRef.setEditorZoom (zoom);
-        ticksUntilSave = ticksBeforeSaving;
+
+        if (juce::Time::getMillisecondCounter() - openedAtMs > hostSettlingMs)
+            ticksUntilSave = ticksBeforeSaving;
     }
 
     // At 100 % the panel is drawn exactly as it always was, without any transform.
@@ -106,7 +113,6 @@ void ScannerEditor::mouseDown (const juce::MouseEvent& event)
 juce::PopupMenu ScannerEditor::createZoomMenu() const
 {
     juce::PopupMenu menu;
-    menu.addSectionHeader ("ZOOM");
 
     for (size_t k = 0; k < EditorZoom::steps.size(); ++k)
         menu.addItem ((int) k + 1, EditorZoom::percentText (EditorZoom::steps[k]), true, std::abs (EditorZoom::steps[k] - zoom) < 0.005f);

@@ -42,6 +42,7 @@ private:
     void followInstanceZoom();
 
     float zoom = 1.0f;
+    juce::uint32 openedAtMs = 0;
     bool applyingZoom = true; // while the editor sets its own size (and all through construction)
     int ticksUntilSave = -1;  // counts down after the user's last zoom; -1 when nothing is to be saved
 

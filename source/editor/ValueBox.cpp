@@ -21,9 +21,10 @@ std::unique_ptr<juce::AccessibilityHandler> ValueBox::createAccessibilityHandler
     struct Handler : public juce::AccessibilityHandler
     {
         explicit Handler (ValueBox& box)
-            : AccessibilityHandler (box, juce::AccessibilityRole::editableText,
-                                    juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [&box] { box.showEditor(); }),
-                                    Interfaces { std::make_unique<Text> (box) })
+            : AccessibilityHandler (
+                box, juce::AccessibilityRole::editableText,
+                juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [&box] { box.showEditor(); }),
+                Interfaces { std::make_unique<Text> (box) })
         {}
 
         juce::String getTitle() const override

@@ -13,9 +13,12 @@ namespace
     juce::String roleName (juce::AccessibilityRole role)
     {
         using R = juce::AccessibilityRole;
-        const std::pair<R, const char*> names[] = { { R::slider, "slider" }, { R::toggleButton, "toggle button" },
-                                                    { R::editableText, "editable text" }, { R::label, "label" },
-                                                    { R::window, "window" }, { R::group, "group" } };
+        const std::pair<R, const char*> names[] = { { R::slider, "slider" },
+                                                    { R::toggleButton, "toggle button" },
+                                                    { R::editableText, "editable text" },
+                                                    { R::label, "label" },
+                                                    { R::window, "window" },
+                                                    { R::group, "group" } };
 
         for (const auto& [known, name] : names)
             if (role == known)
@@ -77,10 +80,14 @@ TEST_F (AccessibilityFixture, everyControlHasItsTitleRoleAndValueAsText)
 {
     auto& p = editor.panel;
     const std::tuple<juce::Component*, const char*, const char*, const char*> expected[] = {
-        { &p.dialSlider, "TUNING", "slider", "96.8 MHz" },   { &p.staticSlider, "STATIC", "slider", "40.0%" },
-        { &p.signalSlider, "SIGNAL", "slider", "60.0%" },    { &p.lofiSlider, "LO-FI", "slider", "50.0%" },
-        { &p.rateSlider, "RATE", "slider", "30.0%" },        { &p.mixSlider, "MIX", "slider", "100.0%" },
-        { &p.autoScanButton, "AUTO SCAN", "toggle button", "off" }, { &p.radioDisplay, "RADIO", "label", "99.0 MHz, no station" },
+        { &p.dialSlider, "TUNING", "slider", "96.8 MHz" },
+        { &p.staticSlider, "STATIC", "slider", "40.0%" },
+        { &p.signalSlider, "SIGNAL", "slider", "60.0%" },
+        { &p.lofiSlider, "LO-FI", "slider", "50.0%" },
+        { &p.rateSlider, "RATE", "slider", "30.0%" },
+        { &p.mixSlider, "MIX", "slider", "100.0%" },
+        { &p.autoScanButton, "AUTO SCAN", "toggle button", "off" },
+        { &p.radioDisplay, "RADIO", "label", "99.0 MHz, no station" },
     };
 
     std::cout << "what a screen reader is told:\n";
@@ -148,7 +155,7 @@ TEST_F (AccessibilityFixture, captionsAndTheOverlayAreNotReadTwiceOrAtAll)
 {
     auto& p = editor.panel;
 
-    for (auto* hidden : std::initializer_list<juce::Component*> { &p.staticLabel, &p.signalLabel, &p.lofiLabel, &p.rateLabel, &p.mixLabel,
-                                                                  &p.crtOverlay })
+    for (auto* hidden :
+         std::initializer_list<juce::Component*> { &p.staticLabel, &p.signalLabel, &p.lofiLabel, &p.rateLabel, &p.mixLabel, &p.crtOverlay })
         EXPECT_FALSE (hidden->isAccessible());
 }

@@ -64,7 +64,8 @@ TEST (EditorZoom, everyStepScalesTheWholeLayoutAndKeepsItInsideAndApart)
             EXPECT_TRUE (editor.getLocalBounds().toFloat().contains (bounds)) << zoom << " " << i;
 
             for (size_t j = i + 1; j < controls.size(); ++j)
-                EXPECT_FALSE (bounds.reduced (0.01f).intersects (inEditor (editor, *controls[j]).reduced (0.01f))) << zoom << " " << i << " " << j;
+                EXPECT_FALSE (bounds.reduced (0.01f).intersects (inEditor (editor, *controls[j]).reduced (0.01f)))
+                    << zoom << " " << i << " " << j;
         }
     }
 }
@@ -141,16 +142,15 @@ TEST (EditorZoom, atTwoHundredScaledDownItMatchesOneHundred)
                 blue += big.getFloatBlue() / 4.0f;
             }
 
-            const auto difference = (std::abs (red - small.getFloatRed()) + std::abs (green - small.getFloatGreen())
-                                     + std::abs (blue - small.getFloatBlue()))
-                                    * 255.0f / 3.0f;
+            const auto difference =
+                (std::abs (red - small.getFloatRed()) + std::abs (green - small.getFloatGreen()) + std::abs (blue - small.getFloatBlue()))
+                * 255.0f / 3.0f;
             total += difference;
             largeDifferences += difference > 32.0f ? 1 : 0;
         }
 
     const auto mean = total / (700.0 * 520.0);
-    std::cout << "200 % scaled down against 100 %: mean difference " << mean << " units, " << largeDifferences
-              << " pixels over 32 units\n";
+    std::cout << "200 % scaled down against 100 %: mean difference " << mean << " units, " << largeDifferences << " pixels over 32 units\n";
     EXPECT_LT (mean, 2.0);
     EXPECT_LT (largeDifferences, 700 * 520 / 50); // under 2 % of the pixels, all on text and curve edges
 }
@@ -161,7 +161,10 @@ TEST (EditorZoom, aSizeTheHostOrTheCornerGivesIsTheUsersZoomAndIsRemembered)
 
     {
         ScannerEditor editor (processor);
-        editor.setSize (875, 650); // as a host resizing its window, or the corner dragged, does
+        editor.setSize (1050, 780); // as a host sizes the window it opens to the size it kept
+        EXPECT_FLOAT_EQ (processor.getEditorZoom(), 1.5f);
+        MessagePump::runFor (1600); // later, a size is the user's choice
+        editor.setSize (875, 650);  // as a host resizing its window, or the corner dragged, does
         EXPECT_FLOAT_EQ (editor.getZoom(), 1.25f);
         EXPECT_FLOAT_EQ (processor.getEditorZoom(), 1.25f);
         EXPECT_EQ (editor.panel.getWidth(), 700) << "the panel is scaled, never laid out anew";
@@ -170,7 +173,7 @@ TEST (EditorZoom, aSizeTheHostOrTheCornerGivesIsTheUsersZoomAndIsRemembered)
         EXPECT_FLOAT_EQ (editor.getZoom(), 2.0f) << "limited to 200 %";
         editor.setSize (910, 676);
         EXPECT_FLOAT_EQ (editor.getZoom(), 1.3f);
-    } // closing the window writes what the user chose last
+    } // closing the window writes what the user chose last, not what the host opened it at
 
     EXPECT_FLOAT_EQ (EditorSettingsFile().readZoom(), 1.3f);
     ScannerProcessor newInstance;
