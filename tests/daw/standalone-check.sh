@@ -10,7 +10,8 @@ set -euo pipefail
 app="$1"
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  # Room for the window at 150 % where the app first put it at 100 %.
+  exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
 fi
 
 work="$(mktemp -d /tmp/scanner-standalone.XXXXXX)"
@@ -70,6 +71,7 @@ corner_y=$((top + height - 4))
 xdotool mousemove "$corner_x" "$corner_y"
 sleep 0.3
 xdotool mousedown 1
+sleep 0.2
 for step in 1 2 3 4 5; do
   xdotool mousemove $((corner_x - 35 * step)) $((corner_y - 26 * step))
   sleep 0.1
