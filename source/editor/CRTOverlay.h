@@ -22,6 +22,10 @@ public:
 
     void resized() override;
 
+    /** Stops its own timer: its owner calls timerCallback on a 33 ms clock it shares (one wake-up
+        and one repaint of the window a frame instead of two). */
+    void tickOnOwnersClock() { stopTimer(); }
+
     float sweepPosition = 0.0f;
     float flickerLevel = 1.0f;
 

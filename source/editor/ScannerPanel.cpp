@@ -61,6 +61,7 @@ ScannerPanel::ScannerPanel (ScannerProcessor& p)
     addAndMakeVisible (crtOverlay);
 
     setCachesEnabled (true);
+    crtOverlay.tickOnOwnersClock(); // the ticker and the overlay move together, every 33 ms
     startTimer (33);
 
     for (auto* knob : knobs())
@@ -179,6 +180,8 @@ void ScannerPanel::timerCallback()
     // The text stands on whole pixels: at 0.8 px a tick, one tick in five leaves it where it was.
     if (tickerX (tickerOffset, tickerWidth) != xBefore)
         repaint (tickerStrip());
+
+    crtOverlay.timerCallback();
 }
 
 juce::Rectangle<int> ScannerPanel::tickerStrip() const noexcept

@@ -28,7 +28,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** One 33 ms tick: scrolls the ticker and, when it moved by a pixel, repaints the footer strip. */
+    /** One 33 ms tick: scrolls the ticker and, when it moved by a pixel, repaints the footer
+        strip; then the overlay's tick, on the same clock. */
     void timerCallback() override;
 
     /** The ticker's x position for an offset: a whole number in (-width of the text, 0]. */

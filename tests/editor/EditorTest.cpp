@@ -180,7 +180,8 @@ namespace
 
 TEST_F (EditorFixture, theTickerScrollsAndRepaintsOnlyItsStrip)
 {
-    editor.setVisible (true); // a hidden component repaints nothing
+    editor.setVisible (true);                   // a hidden component repaints nothing
+    editor.panel.crtOverlay.setVisible (false); // its tick, on the same clock, repaints it all
     auto* recorder = new RepaintRecorder();
     editor.panel.setCachedComponentImage (recorder);
 
