@@ -36,7 +36,7 @@ ScannerEditor::ScannerEditor (ScannerProcessor& p) : AudioProcessorEditor (p), p
     applyingZoom = false; // from here on, a new size is the user's
     openedAtMs = juce::Time::getMillisecondCounter();
 
-    processorRef.editorIsOpen = true;
+    processorRef.editorOpened();
     startTimer (checkEveryMs);
 
     if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
@@ -48,7 +48,6 @@ ScannerEditor::~ScannerEditor()
     if (ticksUntilSave >= 0)
         saveChosenZoom();
 
-    processorRef.editorIsOpen = false;
     panel.removeMouseListener (this);
 
     // No control may draw with the look-and-feel once the members start to go.

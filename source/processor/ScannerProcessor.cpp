@@ -72,13 +72,26 @@ juce::AudioProcessorEditor* ScannerProcessor::createEditor()
 //==============================================================================
 void ScannerProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    writeState (destData, true);
+}
+
+void ScannerProcessor::getSoundState (juce::MemoryBlock& destData)
+{
+    writeState (destData, false);
+}
+
+void ScannerProcessor::writeState (juce::MemoryBlock& destData, bool withEditor)
+{
     const auto state = parameters.copyState();
 
     if (const auto xml = state.createXml())
     {
         // A tree restored from an earlier state may still hold the element: written once, anew.
         xml->deleteAllChildElementsWithTagName (editorTag.toString());
-        xml->createNewChildElement (editorTag.toString())->setAttribute (zoomKey, getEditorZoom());
+
+        if (withEditor)
+            xml->createNewChildElement (editorTag.toString())->setAttribute (zoomKey, getEditorZoom());
+
         copyXmlToBinary (*xml, destData);
     }
 }
@@ -102,9 +115,14 @@ void ScannerProcessor::setStateInformation (const void* data, int sizeInBytes)
 void ScannerProcessor::restoreEditorZoom (const juce::XmlElement* editorState)
 {
     if (editorState != nullptr)
+    {
         setEditorZoom ((float) editorState->getDoubleAttribute (zoomKey, EditorZoom::standard));
-    else if (! editorIsOpen.load())
+        zoomInUse = true;
+    }
+    else if (! zoomInUse.load())
+    {
         setEditorZoom (EditorZoom::standard);
+    }
 }
 
 void ScannerProcessor::setEditorZoom (float zoom) noexcept

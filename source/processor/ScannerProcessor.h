@@ -53,9 +53,14 @@ public:
     float getEditorZoom() const noexcept { return editorZoom.load(); }
     void setEditorZoom (float zoom) noexcept;
 
-    /** Set by the editor while it is open: a state without a zoom (a preset, or one saved by
-        an earlier version) then leaves the open window's size alone. */
-    std::atomic<bool> editorIsOpen { false };
+    /** Told by the editor when it opens: from then on the instance's zoom is the one its window
+        shows, and a state without a zoom (a preset, or one saved by an earlier version) leaves it
+        alone. Before, such a state means 100 %, as it did when it was saved. */
+    void editorOpened() noexcept { zoomInUse = true; }
+
+    /** The state without the editor's zoom: what a preset holds (it sets the sound, never the
+        size of a window). */
+    void getSoundState (juce::MemoryBlock& destData);
 
     /** What the engine publishes once per block, for the radio display. */
     const EngineReadouts& getReadouts() const noexcept { return engine.getReadouts(); }
@@ -75,10 +80,12 @@ private:
     };
 
     void restoreEditorZoom (const juce::XmlElement* editorState);
+    void writeState (juce::MemoryBlock& destData, bool withEditor);
 
     RadioEngine engine;
     const ParameterReferences parameterRefs { parameters };
     std::atomic<float> editorZoom;
+    std::atomic<bool> zoomInUse { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScannerProcessor)
 };

@@ -9,21 +9,8 @@
 set -euo pipefail
 kind="$1"
 bundle="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
-fi
-
-source "$here/ardour-common.sh"
-source "$here/ardour-gui-common.sh"
-source "$here/editor-on-screen.sh"
-fail () {
-  echo "ardour-zoom-check ($kind): $*" >&2
-  ardour_log_excerpt
-  exit 1
-}
-isolate_home
+check_name="ardour-zoom-check ($kind)"
+source "$(cd "$(dirname "$0")" && pwd)/ardour-gui-start.sh" "$@"
 ardour_pid=""
 trap '[ -n "$ardour_pid" ] && kill "$ardour_pid" 2>/dev/null; rm -rf "$work"' EXIT
 install_plugin "$kind" "$bundle"

@@ -361,7 +361,7 @@ TEST_F (StateFixture, carriesTheEditorsZoomToAnotherInstance)
     EXPECT_EQ (xml->getNumChildElements(), 8);
 }
 
-TEST_F (StateFixture, aStateSavedBeforeTheZoomOpensAtOneHundredButLeavesAnOpenWindowAlone)
+TEST_F (StateFixture, aStateSavedBeforeTheZoomOpensAtOneHundredButLeavesAZoomInUseAlone)
 {
     const auto old = withoutTheEditor (StateChunks::saved (processor));
 
@@ -373,11 +373,28 @@ TEST_F (StateFixture, aStateSavedBeforeTheZoomOpensAtOneHundredButLeavesAnOpenWi
     for (const auto* id : allIds)
         EXPECT_EQ (raw (reopened, id), raw (processor, id)) << id;
 
-    // A preset (no zoom either) loaded while the window is open does not resize it.
+    // Once its window has been open, a preset (no zoom either) leaves the instance's zoom alone.
     reopened.setEditorZoom (1.75f);
-    reopened.editorIsOpen = true;
+    reopened.editorOpened();
     StateChunks::restore (reopened, old);
     EXPECT_FLOAT_EQ (reopened.getEditorZoom(), 1.75f);
+
+    // As does one loaded after a state that brought a zoom.
+    ScannerProcessor restored;
+    restored.setEditorZoom (1.25f);
+    StateChunks::restore (restored, StateChunks::saved (restored));
+    StateChunks::restore (restored, old);
+    EXPECT_FLOAT_EQ (restored.getEditorZoom(), 1.25f);
+}
+
+TEST_F (StateFixture, aPresetHoldsTheSoundButNotTheZoom)
+{
+    juce::MemoryBlock preset;
+    processor.getSoundState (preset);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (preset.getData(), (int) preset.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByName ("EDITOR"), nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 7);
 }
 
 TEST_F (StateFixture, aZoomThatIsNoUsableFactorMeansOneHundred)

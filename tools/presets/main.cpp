@@ -15,7 +15,8 @@
 
 namespace
 {
-    /** Exactly the chunk the plug-in's getStateInformation writes with the preset's values. */
+    /** Exactly the chunk the plug-in's getStateInformation writes with the preset's values, but
+        for the editor's zoom: a preset sets the sound, never the size of a window. */
     juce::MemoryBlock stateChunk (const FactoryPreset& preset)
     {
         ScannerProcessor processor;
@@ -25,7 +26,7 @@ namespace
             RawParameters::set (processor.parameters, id, raw[id].getFloatValue());
 
         juce::MemoryBlock chunk;
-        processor.getStateInformation (chunk);
+        processor.getSoundState (chunk);
         return chunk;
     }
 } // namespace
