@@ -122,9 +122,10 @@ void FrameCompositor::renderUnder (float scale)
     if (staleUnder.isEmpty())
         return;
 
+    // Clipped in whole pixels before the scale is set, as a window clips what it repaints.
     juce::Graphics g (under);
+    g.reduceClipRegion (inPixels (staleUnder, scale));
     g.addTransform (juce::AffineTransform::scale (scale));
-    g.reduceClipRegion (staleUnder);
 
     // The panel and its children as the window paints them, but for the overlay.
     const juce::ScopedValueSetter<bool> withoutOverlay (overlay.hidden, true);

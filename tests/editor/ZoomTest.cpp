@@ -22,6 +22,19 @@ namespace
         return image;
     }
 
+    /** The smallest rectangle holding every pixel in which two pictures differ. */
+    std::string whereTheyDiffer (const juce::Image& a, const juce::Image& b)
+    {
+        juce::RectangleList<int> differing;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
+                    differing.addWithoutMerging ({ x, y, 1, 1 });
+
+        return differing.getBounds().toString().toStdString();
+    }
+
     /** Where a control of the panel lies in the editor's own pixels. */
     juce::Rectangle<float> inEditor (ScannerEditor& editor, juce::Component& control)
     {
@@ -70,7 +83,7 @@ TEST (EditorZoom, everyStepScalesTheWholeLayoutAndKeepsItInsideAndApart)
     }
 }
 
-TEST (EditorZoom, atOneHundredTheWindowIsThePanelAloneAndEveryFrameIsTheSameWithOrWithoutTheCompositor)
+TEST (EditorZoom, atOneHundredTheWindowIsThePanelAloneAndTheCompositorsFramesAreThoseOfPaintingItAll)
 {
     ScannerProcessor composedProcessor, directProcessor;
     ScannerEditor composed (composedProcessor), direct (directProcessor);
@@ -108,7 +121,9 @@ TEST (EditorZoom, atOneHundredTheWindowIsThePanelAloneAndEveryFrameIsTheSameWith
                     editor->panel.lofiSlider.setValue (80.0);
             }
 
-            EXPECT_EQ (PixelProbe::countDifferentPixels (render (composed), render (direct)), 0) << "zoom " << zoom << ", frame " << frame;
+            const auto a = render (composed), b = render (direct);
+            EXPECT_EQ (PixelProbe::countDifferentPixels (a, b), 0)
+                << "zoom " << zoom << ", frame " << frame << ": they differ in " << whereTheyDiffer (a, b);
         }
     }
 }
