@@ -27,10 +27,9 @@ ScannerEditor::ScannerEditor (ScannerProcessor& p) : AudioProcessorEditor (p), p
     panel.addMouseListener (this, false);
 
     setResizable (true, true);
-    setResizeLimits (EditorZoom::sizeFor (EditorZoom::minimum, ScannerPanel::designWidth, ScannerPanel::designHeight).getWidth(),
-                     EditorZoom::sizeFor (EditorZoom::minimum, ScannerPanel::designWidth, ScannerPanel::designHeight).getHeight(),
-                     EditorZoom::sizeFor (EditorZoom::maximum, ScannerPanel::designWidth, ScannerPanel::designHeight).getWidth(),
-                     EditorZoom::sizeFor (EditorZoom::maximum, ScannerPanel::designWidth, ScannerPanel::designHeight).getHeight());
+    const auto smallest = EditorZoom::sizeFor (EditorZoom::minimum, ScannerPanel::designWidth, ScannerPanel::designHeight);
+    const auto largest = EditorZoom::sizeFor (EditorZoom::maximum, ScannerPanel::designWidth, ScannerPanel::designHeight);
+    setResizeLimits (smallest.getWidth(), smallest.getHeight(), largest.getWidth(), largest.getHeight());
     getConstrainer()->setFixedAspectRatio ((double) ScannerPanel::designWidth / (double) ScannerPanel::designHeight);
     setZoom (zoom);
     applyingZoom = false; // from here on, a new size is the user's
