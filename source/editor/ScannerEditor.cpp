@@ -16,8 +16,14 @@ namespace
     constexpr juce::uint32 hostSettlingMs = 1500;
 } // namespace
 
-ScannerEditor::ScannerEditor (ScannerProcessor& p) : AudioProcessorEditor (p), processorRef (p), panel (p), zoom (p.getEditorZoom())
+ScannerEditor::ScannerEditor (ScannerProcessor& p) : AudioProcessorEditor (p), processorRef (p), panel (p)
 {
+    // A new instance opens at the zoom the user chose last; one restored from a state, at its own.
+    if (! processorRef.hasEditorZoom())
+        processorRef.setEditorZoom (EditorSettingsFile().readZoom());
+
+    zoom = processorRef.getEditorZoom();
+
     setLookAndFeel (&scannerLookAndFeel);
     setTitle (p.getName());
     addAndMakeVisible (panel);

@@ -1,6 +1,5 @@
 #include "processor/ScannerProcessor.h"
 
-#include "editor/EditorSettingsFile.h"
 #include "editor/EditorZoom.h"
 #include "editor/ScannerEditor.h"
 #include "processor/StateChunkSafety.h"
@@ -29,8 +28,7 @@ ScannerProcessor::ScannerProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "Parameters", createParameterLayout()),
-      editorZoom (EditorSettingsFile().readZoom())
+      parameters (*this, nullptr, "Parameters", createParameterLayout())
 {}
 
 juce::AudioProcessorValueTreeState::ParameterLayout ScannerProcessor::createParameterLayout()
@@ -89,7 +87,7 @@ void ScannerProcessor::writeState (juce::MemoryBlock& destData, bool withEditor)
         // A tree restored from an earlier state may still hold the element: written once, anew.
         xml->deleteAllChildElementsWithTagName (editorTag.toString());
 
-        if (withEditor)
+        if (withEditor && hasEditorZoom())
             xml->createNewChildElement (editorTag.toString())->setAttribute (zoomKey, getEditorZoom());
 
         copyXmlToBinary (*xml, destData);

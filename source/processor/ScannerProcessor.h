@@ -48,9 +48,12 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
-    /** The editor's zoom for this instance: saved with the state (not a parameter), taken from
-        the user's settings file for a new instance, and 1 for a state saved without one. */
+    /** The editor's zoom for this instance: saved with the state (not a parameter), and 1 for a
+        state saved without one. A new instance has none until its editor opens, which then takes
+        the zoom the user chose last (the settings file is read only by a window, never by an
+        instance a host makes to scan or render); its state then holds no zoom either. */
     float getEditorZoom() const noexcept { return editorZoom.load(); }
+    bool hasEditorZoom() const noexcept { return editorZoom.load() > 0.0f; }
     void setEditorZoom (float zoom) noexcept;
 
     /** Told by the editor when it opens: from then on the instance's zoom is the one its window
@@ -84,7 +87,7 @@ private:
 
     RadioEngine engine;
     const ParameterReferences parameterRefs { parameters };
-    std::atomic<float> editorZoom;
+    std::atomic<float> editorZoom { 0.0f }; // 0: none yet
     std::atomic<bool> zoomInUse { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScannerProcessor)

@@ -192,9 +192,10 @@ TEST (EditorZoom, aSizeTheHostOrTheCornerGivesIsTheUsersZoomAndIsRemembered)
 
     EXPECT_FLOAT_EQ (EditorSettingsFile().readZoom(), 1.3f);
     ScannerProcessor newInstance;
-    EXPECT_FLOAT_EQ (newInstance.getEditorZoom(), 1.3f);
+    EXPECT_FALSE (newInstance.hasEditorZoom()) << "an instance reads no settings until its window opens";
     ScannerEditor opened (newInstance);
     EXPECT_EQ (opened.getWidth(), 910);
+    EXPECT_FLOAT_EQ (newInstance.getEditorZoom(), 1.3f);
     EditorSettingsFile().writeZoom (1.0f);
 }
 

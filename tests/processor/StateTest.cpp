@@ -77,9 +77,8 @@ TEST (StateChunk, hasTheMagicLengthSingleLineXmlAndATrailingZero)
     const auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getNumAttributes(), 0);
-    EXPECT_EQ (xml->getNumChildElements(), 8); // the seven parameters and the editor's zoom
-    ASSERT_NE (xml->getChildByName ("EDITOR"), nullptr);
-    EXPECT_EQ (xml->getChildByName ("EDITOR")->getDoubleAttribute ("zoom"), 1.0);
+    EXPECT_EQ (xml->getNumChildElements(), 7); // a new instance's editor has no zoom yet
+    EXPECT_EQ (xml->getChildByName ("EDITOR"), nullptr);
 
     for (auto* id : allIds)
     {
@@ -351,6 +350,10 @@ namespace
 TEST_F (StateFixture, carriesTheEditorsZoomToAnotherInstance)
 {
     processor.setEditorZoom (1.5f);
+    ASSERT_NE (
+        juce::AudioProcessor::getXmlFromBinary (StateChunks::saved (processor).getData(), (int) StateChunks::saved (processor).getSize())
+            ->getChildByName ("EDITOR"),
+        nullptr);
     ScannerProcessor other;
     StateChunks::restore (other, StateChunks::saved (processor));
     EXPECT_FLOAT_EQ (other.getEditorZoom(), 1.5f);
@@ -399,6 +402,8 @@ TEST_F (StateFixture, aPresetHoldsTheSoundButNotTheZoom)
 
 TEST_F (StateFixture, aZoomThatIsNoUsableFactorMeansOneHundred)
 {
+    processor.setEditorZoom (1.0f);
+
     for (const auto* zoom : { "abc", "0.1", "12", "nan", "-1" })
     {
         auto xml = juce::AudioProcessor::getXmlFromBinary (StateChunks::saved (processor).getData(),
