@@ -20,7 +20,7 @@ ScannerEditor::ScannerEditor (ScannerProcessor& p) : AudioProcessorEditor (p), p
 {
     // A new instance opens at the zoom the user chose last; one restored from a state, at its own.
     if (! processorRef.hasEditorZoom())
-        processorRef.setEditorZoom (EditorSettingsFile().readZoom());
+        processorRef.setEditorZoom (processorRef.restoredWithoutZoom() ? EditorZoom::standard : EditorSettingsFile().readZoom());
 
     zoom = processorRef.getEditorZoom();
 

@@ -119,7 +119,10 @@ void ScannerProcessor::restoreEditorZoom (const juce::XmlElement* editorState)
     }
     else if (! zoomInUse.load())
     {
-        setEditorZoom (EditorZoom::standard);
+        // Saved before the zoom existed: its window opens at 100 %, and until then the instance
+        // saves what it was given (no zoom).
+        editorZoom = 0.0f;
+        stateHadNoZoom = true;
     }
 }
 

@@ -54,6 +54,10 @@ public:
         instance a host makes to scan or render); its state then holds no zoom either. */
     float getEditorZoom() const noexcept { return editorZoom.load(); }
     bool hasEditorZoom() const noexcept { return editorZoom.load() > 0.0f; }
+
+    /** Whether the state restored into an instance that has no zoom yet held none: its window
+        then opens at 100 %, not at the user's last zoom. */
+    bool restoredWithoutZoom() const noexcept { return stateHadNoZoom.load(); }
     void setEditorZoom (float zoom) noexcept;
 
     /** Told by the editor when it opens: from then on the instance's zoom is the one its window
@@ -88,7 +92,7 @@ private:
     RadioEngine engine;
     const ParameterReferences parameterRefs { parameters };
     std::atomic<float> editorZoom { 0.0f }; // 0: none yet
-    std::atomic<bool> zoomInUse { false };
+    std::atomic<bool> zoomInUse { false }, stateHadNoZoom { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScannerProcessor)
 };

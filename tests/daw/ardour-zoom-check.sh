@@ -67,7 +67,13 @@ rm -f "$settings"
 
 start_ardour_gui
 open_at_top_left
-at150=$(title_pixels 1.5)
+# Under load the host can take a few seconds to let the moved window paint: the title is looked
+# for until it shows at 150 %, or ten seconds have passed.
+for _ in $(seq 20); do
+  at150=$(title_pixels 1.5)
+  [ "$at150" -le $((at100 * 2)) ] || break
+  sleep 0.5
+done
 echo "reopened: the plug-in's window ${WIDTH}x${HEIGHT}; $at150 title pixels (at 100 %: $at100)"
 import -window root -crop "${WIDTH}x${HEIGHT}+0+0" +repage "$work/reopened.png" 2> /dev/null || true
 [ "$WIDTH" -ge 1050 ] && [ "$WIDTH" -lt 1110 ] || fail "the session's editor reopened $WIDTH wide, not at 150 % (1050)"

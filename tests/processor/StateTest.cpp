@@ -1,5 +1,7 @@
 #include "RawParameters.h"
 #include "StateChunks.h"
+#include "editor/EditorSettingsFile.h"
+#include "editor/ScannerEditor.h"
 #include "processor/ScannerProcessor.h"
 #include "processor/StateChunkSafety.h"
 
@@ -369,9 +371,16 @@ TEST_F (StateFixture, aStateSavedBeforeTheZoomOpensAtOneHundredButLeavesAZoomInU
     const auto old = withoutTheEditor (StateChunks::saved (processor));
 
     ScannerProcessor reopened;
-    reopened.setEditorZoom (1.75f); // what the user's settings file gave the new instance
     StateChunks::restore (reopened, old);
-    EXPECT_FLOAT_EQ (reopened.getEditorZoom(), 1.0f);
+    EXPECT_EQ (StateChunks::saved (reopened), old) << "saved again as it was given, without a zoom";
+    EditorSettingsFile().writeZoom (1.75f); // the user's last zoom, which a new instance would take
+
+    {
+        ScannerEditor editor (reopened);
+        EXPECT_FLOAT_EQ (editor.getZoom(), 1.0f);
+    }
+
+    EditorSettingsFile().writeZoom (1.0f);
 
     for (const auto* id : allIds)
         EXPECT_EQ (raw (reopened, id), raw (processor, id)) << id;
