@@ -37,17 +37,19 @@ void RadioDisplay::timerCallback()
     const auto previousDial = displayDial, previousStrength = displayStrength;
     const auto previousStation = displayStation;
     const auto hadBreakUp = drawsBreakUp();
-    const auto previousText = spokenText (displayDial, displayStation, displayStrength);
 
     displayDial = displayDial + (readouts.currentDial.load() - displayDial) * 0.15f;
     displayStrength = readouts.signalStrength.load();
     displayStation = readouts.currentStation.load();
     glitchNoise = glitchRandom.nextFloat();
 
-    if (showsSomethingNew (previousDial, previousStrength, previousStation, hadBreakUp))
-        repaint();
+    if (! showsSomethingNew (previousDial, previousStrength, previousStation, hadBreakUp))
+        return;
 
-    if (spokenText (displayDial, displayStation, displayStrength) != previousText)
+    repaint();
+
+    // What a screen reader hears changes only with what the display shows.
+    if (spokenText (displayDial, displayStation, displayStrength) != spokenText (previousDial, previousStation, previousStrength))
         if (auto* handler = getAccessibilityHandler())
             handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
 }
