@@ -31,6 +31,23 @@ namespace
         }
     }
 
+    LV2_State_Status saveState (LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t, const LV2_Feature* const*)
+    {
+        return instanceOf (handle).saveState (store, state);
+    }
+
+    LV2_State_Status restoreState (LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state, uint32_t,
+                                   const LV2_Feature* const*)
+    {
+        return instanceOf (handle).restoreState (retrieve, state);
+    }
+
+    const void* pluginExtensionData (const char* uri)
+    {
+        static const LV2_State_Interface stateInterface { saveState, restoreState };
+        return std::strcmp (uri, LV2_STATE__interface) == 0 ? &stateInterface : nullptr;
+    }
+
     const LV2_Descriptor pluginDescriptor {
         SCANNER_LV2_URI,
         instantiate,
@@ -39,7 +56,7 @@ namespace
         [] (LV2_Handle handle, uint32_t numSamples) { instanceOf (handle).run (numSamples); },
         [] (LV2_Handle) {},
         [] (LV2_Handle handle) { delete &instanceOf (handle); },
-        [] (const char*) -> const void* { return nullptr; },
+        pluginExtensionData,
     };
 
     LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function write, LV2UI_Controller controller,

@@ -3,7 +3,10 @@
 #include "engine/SampleRates.h"
 #include "lv2/Lv2HostOptions.h"
 
+#include <lv2/atom/atom.h>
+
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -38,12 +41,18 @@ std::unique_ptr<ScannerLv2Instance> ScannerLv2Instance::create (double rate, con
         return nullptr;
 
     const Lv2HostOptions options (features);
-    return std::unique_ptr<ScannerLv2Instance> (new ScannerLv2Instance (rate, options.blockSizeToPrepare()));
+    return std::unique_ptr<ScannerLv2Instance> (new ScannerLv2Instance (rate, options.blockSizeToPrepare(), options.map));
 }
 
-ScannerLv2Instance::ScannerLv2Instance (double rate, int blockSizeToPrepare)
+ScannerLv2Instance::ScannerLv2Instance (double rate, int blockSizeToPrepare, const LV2_URID_Map* map)
     : processor (createProcessorAsLv2()), sampleRate (rate), blockSize (blockSizeToPrepare)
 {
+    if (map != nullptr && map->map != nullptr)
+    {
+        zoomKey = map->map (map->handle, SCANNER_LV2_URI "#editorZoom");
+        floatType = map->map (map->handle, LV2_ATOM__Float);
+    }
+
     const auto& all = processor->getParameters();
     jassert ((uint32_t) all.size() == Lv2Ports::numControls);
 
@@ -176,4 +185,41 @@ void ScannerLv2Instance::publishReadouts() noexcept
 
     if (signalStrengthPort != nullptr)
         *signalStrengthPort = processor->getReadouts().signalStrength.load();
+}
+
+LV2_State_Status ScannerLv2Instance::saveState (LV2_State_Store_Function store, LV2_State_Handle handle) const noexcept
+{
+    if (zoomKey == 0 || floatType == 0)
+        return LV2_STATE_ERR_NO_FEATURE;
+
+    if (! processor->hasEditorZoom())
+        return LV2_STATE_SUCCESS;
+
+    const auto zoom = processor->getEditorZoom();
+    return store (handle, zoomKey, &zoom, sizeof (zoom), floatType, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+}
+
+LV2_State_Status ScannerLv2Instance::restoreState (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle) noexcept
+{
+    if (zoomKey == 0 || floatType == 0)
+        return LV2_STATE_ERR_NO_FEATURE;
+
+    size_t size = 0;
+    uint32_t type = 0, flags = 0;
+    const auto* value = retrieve (handle, zoomKey, &size, &type, &flags);
+
+    if (value == nullptr)
+    {
+        processor->restoreEditorZoom (std::nullopt);
+        return LV2_STATE_SUCCESS;
+    }
+
+    // A zoom of another type or size is there but unusable: the processor makes it 100 %.
+    float zoom = std::numeric_limits<float>::quiet_NaN();
+
+    if (type == floatType && size == sizeof (zoom))
+        std::memcpy (&zoom, value, sizeof (zoom));
+
+    processor->restoreEditorZoom (zoom);
+    return LV2_STATE_SUCCESS;
 }

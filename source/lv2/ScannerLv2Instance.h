@@ -5,6 +5,8 @@
 #include "processor/ScannerProcessor.h"
 
 #include <lv2/core/lv2.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
 
 #include <array>
 #include <memory>
@@ -43,8 +45,16 @@ public:
         makes came from the host and must not be written back to it. */
     static bool isApplyingHostValues() noexcept;
 
+    /** What the instance keeps beside its ports: the editor's zoom, one atom:Float property
+        (the parameters travel as port values). An instance with no zoom yet stores nothing. */
+    LV2_State_Status saveState (LV2_State_Store_Function store, LV2_State_Handle handle) const noexcept;
+
+    /** Takes the zoom a saved state holds; a state without one (a preset, a session saved by an
+        earlier build) is what the processor makes of a state with no zoom. */
+    LV2_State_Status restoreState (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle) noexcept;
+
 private:
-    ScannerLv2Instance (double sampleRate, int blockSize);
+    ScannerLv2Instance (double sampleRate, int blockSize, const LV2_URID_Map* map);
 
     void applyControlPorts() noexcept;
     void processPiece (uint32_t offset, int length) noexcept;
@@ -68,6 +78,9 @@ private:
     float* dialInUsePort = nullptr;
     float* receivedStationPort = nullptr;
     float* signalStrengthPort = nullptr;
+
+    // 0 when the host gave no URID map: then the instance has no state to save.
+    LV2_URID zoomKey = 0, floatType = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScannerLv2Instance)
 };

@@ -10,6 +10,16 @@ namespace
     // that does not know it keeps it in its tree and reads the parameters as before.
     const juce::Identifier editorTag ("EDITOR"), zoomKey ("zoom");
 
+    /** The zoom an EDITOR element holds (100 % when it holds none that reads as a number), or
+        none when the state has no such element. */
+    std::optional<float> zoomIn (const juce::XmlElement* editorState)
+    {
+        if (editorState == nullptr)
+            return std::nullopt;
+
+        return (float) editorState->getDoubleAttribute (zoomKey, EditorZoom::standard);
+    }
+
     std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterTable::Row& row)
     {
         const juce::ParameterID id { row.id, 1 };
@@ -105,16 +115,16 @@ void ScannerProcessor::setStateInformation (const void* data, int sizeInBytes)
         || StateChunkSafety::hasDuplicateAttributes (*xml))
         return;
 
-    restoreEditorZoom (xml->getChildByName (editorTag));
+    restoreEditorZoom (zoomIn (xml->getChildByName (editorTag)));
     xml->deleteAllChildElementsWithTagName (editorTag.toString());
     parameters.replaceState (StateChunkSafety::completeRestoredState (juce::ValueTree::fromXml (*xml), parameters));
 }
 
-void ScannerProcessor::restoreEditorZoom (const juce::XmlElement* editorState)
+void ScannerProcessor::restoreEditorZoom (std::optional<float> zoom) noexcept
 {
-    if (editorState != nullptr)
+    if (zoom.has_value())
     {
-        setEditorZoom ((float) editorState->getDoubleAttribute (zoomKey, EditorZoom::standard));
+        setEditorZoom (*zoom);
         zoomInUse = true;
     }
     else if (! zoomInUse.load())

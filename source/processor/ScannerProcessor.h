@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <optional>
 
 /** The plug-in: an FM radio whose dial is turned across six looping stations. The processor is
     the shell around the radio engine: buses, parameters, state and the editor; each block it
@@ -60,6 +61,10 @@ public:
     bool restoredWithoutZoom() const noexcept { return stateHadNoZoom.load(); }
     void setEditorZoom (float zoom) noexcept;
 
+    /** The zoom a restored state holds, or none for a state saved without one. A zoom that is no
+        usable factor means 100 %. */
+    void restoreEditorZoom (std::optional<float> zoom) noexcept;
+
     /** Told by the editor when it opens: from then on the instance's zoom is the one its window
         shows, and a state without a zoom (a preset, or one saved by an earlier version) leaves it
         alone. Before, such a state means 100 %, as it did when it was saved. */
@@ -86,7 +91,6 @@ private:
         std::array<const std::atomic<float>*, ParameterTable::numParameters> values;
     };
 
-    void restoreEditorZoom (const juce::XmlElement* editorState);
     void writeState (juce::MemoryBlock& destData, bool withEditor);
 
     RadioEngine engine;

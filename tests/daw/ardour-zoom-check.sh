@@ -63,6 +63,12 @@ echo "menu, 150 %: the plug-in's window ${WIDTH}x${HEIGHT}"
 save_session
 quit_ardour
 grep -q 'zoom="1.5"' "$settings" || fail "the user's settings file does not hold the zoom chosen"
+# The LV2 build's own state is a Turtle file beside the session, the zoom a float in it (the
+# VST3 build's is inside the chunk the session file holds).
+if [ "$kind" = LV2 ]; then
+  grep -rqsE 'editorZoom> "1\.5"|editorZoom> 1\.5' "$session/plugins" \
+    || fail "the session's LV2 state holds no zoom of 1.5: $(cat "$session"/plugins/*/*/state.ttl 2>&1 | head -c 2000)"
+fi
 rm -f "$settings"
 
 start_ardour_gui

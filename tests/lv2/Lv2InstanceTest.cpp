@@ -1,11 +1,14 @@
 // The LV2 build as hosts instantiate and run it, through a probe host of the project's own: the
 // option layouts real hosts pass, the rates it accepts, control ports reaching the processor,
-// runs longer than promised, and its UI opened and closed while audio runs.
+// runs longer than promised, its UI opened and closed while audio runs, and the editor's zoom
+// kept in the instance's state.
 
 #include "Lv2ProbeHost.h"
 
 #include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
 #include <lv2/instance-access/instance-access.h>
+#include <lv2/state/state.h>
 
 #include <X11/Xlib.h>
 
@@ -13,7 +16,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -285,6 +291,67 @@ namespace
         if (size == sizeof (float) && protocol == 0)
             static_cast<UiHostRecord*> (controller)->writes.emplace_back (port, *static_cast<const float*> (buffer));
     }
+
+    /** The plug-in's UI opened on an instance inside a host's window, as GUI hosts open it:
+        instance access, parent, resize and the URID map. */
+    struct OpenUi
+    {
+        OpenUi (LV2_Handle instance, Window parent)
+        {
+            const LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, instance };
+            const LV2_Feature parentFeature { LV2_UI__parent, reinterpret_cast<void*> (parent) };
+            const LV2_Feature resizeFeature { LV2_UI__resize, &resize };
+            const LV2_Feature map { LV2_URID__map, &host().uridMap };
+            const LV2_Feature* const features[] { &instanceAccess, &parentFeature, &resizeFeature, &map, nullptr };
+            handle = ui->instantiate (ui, SCANNER_LV2_URI, SCANNER_LV2_BUNDLE, recordWrite, &record, &widget, features);
+        }
+
+        ~OpenUi()
+        {
+            if (handle != nullptr)
+                ui->cleanup (handle);
+        }
+
+        const LV2UI_Descriptor* ui = host().ui;
+        UiHostRecord record;
+        LV2UI_Resize resize { &record, recordResize }; // the UI keeps it to ask for sizes later
+        LV2UI_Widget widget = nullptr;
+        LV2UI_Handle handle = nullptr;
+    };
+
+    /** An X display for UI tests, with a window to hold the UI; null when there is none. */
+    struct HostWindow
+    {
+        HostWindow()
+        {
+            if (std::getenv ("DISPLAY") == nullptr)
+                return;
+
+            // As GUI hosts do: threads may share Xlib, and a harmless X error does not end the process.
+            XInitThreads();
+            XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+            display = XOpenDisplay (nullptr);
+
+            if (display == nullptr)
+                return;
+
+            window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 800, 600, 0, 0, 0);
+            XMapWindow (display, window);
+            XFlush (display);
+        }
+
+        ~HostWindow()
+        {
+            if (display != nullptr)
+            {
+                XDestroyWindow (display, window);
+                XCloseDisplay (display);
+            }
+        }
+
+        Display* display = nullptr;
+        Window window = 0;
+    };
 } // namespace
 
 TEST (Lv2Ui, opensAndClosesManyTimesWhileAudioRunsShowsHostValuesAndEchoesNone)
@@ -294,14 +361,8 @@ TEST (Lv2Ui, opensAndClosesManyTimesWhileAudioRunsShowsHostValuesAndEchoesNone)
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (CTest runs this under xvfb-run)";
 
-    // As GUI hosts do: threads may share Xlib, and a harmless X error does not end the process.
-    XInitThreads();
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-    auto* display = XOpenDisplay (nullptr);
-    ASSERT_NE (display, nullptr);
-    const auto parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 800, 600, 0, 0, 0);
-    XMapWindow (display, parent);
-    XFlush (display);
+    HostWindow parent;
+    ASSERT_NE (parent.display, nullptr);
 
     Running plugin (48000.0, host().features (Layout::fourByteIntegers));
     ASSERT_NE (plugin.handle, nullptr);
@@ -326,38 +387,196 @@ TEST (Lv2Ui, opensAndClosesManyTimesWhileAudioRunsShowsHostValuesAndEchoesNone)
     for (int round = 0; round < 12; ++round)
     {
         SCOPED_TRACE (round);
-        UiHostRecord record;
-        LV2UI_Resize resize { &record, recordResize };
-        const LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, plugin.handle };
-        const LV2_Feature parentFeature { LV2_UI__parent, reinterpret_cast<void*> (parent) };
-        const LV2_Feature resizeFeature { LV2_UI__resize, &resize };
-        const LV2_Feature map { LV2_URID__map, &host().uridMap };
-        const LV2_Feature* const features[] { &instanceAccess, &parentFeature, &resizeFeature, &map, nullptr };
-
-        LV2UI_Widget widget = nullptr;
-        auto* handle = ui->instantiate (ui, SCANNER_LV2_URI, SCANNER_LV2_BUNDLE, recordWrite, &record, &widget, features);
-        ASSERT_NE (handle, nullptr);
-        EXPECT_NE (widget, nullptr);
-        EXPECT_GT (record.width, 300);
-        EXPECT_GT (record.height, 200);
+        const OpenUi open (plugin.handle, parent.window);
+        ASSERT_NE (open.handle, nullptr);
+        EXPECT_NE (open.widget, nullptr);
+        EXPECT_GT (open.record.width, 300);
+        EXPECT_GT (open.record.height, 200);
 
         // The host moves the dial: the processor takes it from the UI, and nothing is written back.
         const auto moved = round % 2 == 0 ? 0.90f : 0.08f;
-        ui->port_event (handle, dial, sizeof (float), 0, &moved);
+        ui->port_event (open.handle, dial, sizeof (float), 0, &moved);
 
         for (int i = 0; i < 20; ++i)
         {
-            idle->idle (handle);
+            idle->idle (open.handle);
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
 
         EXPECT_FLOAT_EQ (plugin.controls[dialInUse], moved);
-        EXPECT_TRUE (record.writes.empty()) << "port " << record.writes.front().first << " written back";
-        ui->cleanup (handle);
+        EXPECT_TRUE (open.record.writes.empty()) << "port " << open.record.writes.front().first << " written back";
     }
 
     stop = true;
     audio.join();
-    XDestroyWindow (display, parent);
-    XCloseDisplay (display);
+}
+
+namespace
+{
+    /** What a host keeps of an instance's state: the properties it stored, by key. */
+    struct SavedState
+    {
+        struct Property
+        {
+            std::vector<char> value;
+            LV2_URID type = 0;
+        };
+
+        void add (const char* key, const void* value, size_t size, const char* type)
+        {
+            const auto* bytes = static_cast<const char*> (value);
+            properties[host().map (key)] = { { bytes, bytes + size }, host().map (type) };
+        }
+
+        /** The zoom stored, if there is one and it is a float. */
+        std::optional<float> zoom() const
+        {
+            const auto found = properties.find (host().map (zoomKey));
+
+            if (found == properties.end() || found->second.type != host().map (LV2_ATOM__Float) || found->second.value.size() != sizeof (float))
+                return std::nullopt;
+
+            float zoom;
+            std::memcpy (&zoom, found->second.value.data(), sizeof (zoom));
+            return zoom;
+        }
+
+        static LV2_State_Status store (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
+        {
+            const auto* bytes = static_cast<const char*> (value);
+            static_cast<SavedState*> (handle)->properties[key] = { { bytes, bytes + size }, type };
+            return LV2_STATE_SUCCESS;
+        }
+
+        static const void* retrieve (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
+        {
+            const auto& all = static_cast<SavedState*> (handle)->properties;
+            const auto found = all.find (key);
+
+            if (found == all.end())
+                return nullptr;
+
+            *size = found->second.value.size();
+            *type = found->second.type;
+            *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+            return found->second.value.data();
+        }
+
+        static constexpr const char* zoomKey = SCANNER_LV2_URI "#editorZoom";
+        std::map<LV2_URID, Property> properties;
+    };
+
+    const LV2_State_Interface* stateInterface()
+    {
+        return static_cast<const LV2_State_Interface*> (host().plugin->extension_data (LV2_STATE__interface));
+    }
+
+    SavedState saved (const Running& plugin, LV2_State_Status expected = LV2_STATE_SUCCESS)
+    {
+        SavedState state;
+        EXPECT_EQ (stateInterface()->save (plugin.handle, SavedState::store, &state, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr),
+                   expected);
+        return state;
+    }
+
+    void restore (Running& plugin, SavedState state)
+    {
+        EXPECT_EQ (stateInterface()->restore (plugin.handle, SavedState::retrieve, &state, 0, nullptr), LV2_STATE_SUCCESS);
+    }
+
+    SavedState stateWithZoom (float zoom)
+    {
+        SavedState state;
+        state.add (SavedState::zoomKey, &zoom, sizeof (zoom), LV2_ATOM__Float);
+        return state;
+    }
+} // namespace
+
+TEST (Lv2State, keepsTheEditorsZoomBesideThePorts)
+{
+    ASSERT_TRUE (host().isLoaded()) << host().loadError;
+    ASSERT_NE (stateInterface(), nullptr) << "the module offers no state interface";
+
+    // An instance whose window never opened has no zoom, and a preset (no properties) gives it none.
+    Running fresh (48000.0, host().features (Layout::mapOnly));
+    EXPECT_TRUE (saved (fresh).properties.empty());
+    restore (fresh, {});
+    EXPECT_TRUE (saved (fresh).properties.empty());
+
+    // A session's zoom comes back, and a preset loaded afterwards leaves it alone.
+    Running session (48000.0, host().features (Layout::mapOnly));
+    restore (session, stateWithZoom (1.5f));
+    EXPECT_EQ (saved (session).zoom(), 1.5f);
+    restore (session, {});
+    EXPECT_EQ (saved (session).zoom(), 1.5f);
+
+    // A host without a URID map can keep nothing: the instance says so.
+    Running unmapped (48000.0, host().features (Layout::noFeaturesAtAll));
+    saved (unmapped, LV2_STATE_ERR_NO_FEATURE);
+}
+
+TEST (Lv2State, aZoomThatIsNoUsableFactorComesBackAs100Percent)
+{
+    ASSERT_TRUE (host().isLoaded()) << host().loadError;
+    ASSERT_NE (stateInterface(), nullptr);
+
+    const double asDouble = 1.5;
+    const int32_t asInt = 2;
+    const float tooLarge = 5.0f, tooSmall = 0.5f, notANumber = NAN, fine = 1.25f;
+    const struct
+    {
+        const char* name;
+        const void* value;
+        size_t size;
+        const char* type;
+        float expected;
+    } cases[] = {
+        { "a float in range", &fine, sizeof (fine), LV2_ATOM__Float, 1.25f },
+        { "above 200 %", &tooLarge, sizeof (tooLarge), LV2_ATOM__Float, 1.0f },
+        { "below 75 %", &tooSmall, sizeof (tooSmall), LV2_ATOM__Float, 1.0f },
+        { "not a number", &notANumber, sizeof (notANumber), LV2_ATOM__Float, 1.0f },
+        { "a double", &asDouble, sizeof (asDouble), LV2_ATOM__Double, 1.0f },
+        { "an integer", &asInt, sizeof (asInt), LV2_ATOM__Int, 1.0f },
+        { "a float's type with two bytes", &fine, 2, LV2_ATOM__Float, 1.0f },
+    };
+
+    for (const auto& tried : cases)
+    {
+        SCOPED_TRACE (tried.name);
+        Running plugin (44100.0, host().features (Layout::fourByteIntegers));
+        SavedState state;
+        state.add (SavedState::zoomKey, tried.value, tried.size, tried.type);
+        restore (plugin, state);
+        EXPECT_EQ (saved (plugin).zoom(), tried.expected);
+    }
+}
+
+TEST (Lv2State, theWindowOpensAtTheZoomTheStateHolds)
+{
+    ASSERT_TRUE (host().isLoaded()) << host().loadError;
+
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (CTest runs this under xvfb-run)";
+
+    HostWindow parent;
+    ASSERT_NE (parent.display, nullptr);
+
+    // A session saved at 150 %, and one saved before the zoom existed (which opens at 100 %
+    // whatever the user chose last).
+    const struct
+    {
+        SavedState state;
+        int width, height;
+    } cases[] = { { stateWithZoom (1.5f), 1050, 780 }, { {}, 700, 520 } };
+
+    for (const auto& session : cases)
+    {
+        SCOPED_TRACE (session.width);
+        Running plugin (48000.0, host().features (Layout::fourByteIntegers));
+        restore (plugin, session.state);
+        const OpenUi open (plugin.handle, parent.window);
+        ASSERT_NE (open.handle, nullptr);
+        EXPECT_EQ (open.record.width, session.width);
+        EXPECT_EQ (open.record.height, session.height);
+    }
 }

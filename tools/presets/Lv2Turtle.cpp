@@ -15,6 +15,7 @@ namespace
                                  "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
                                  "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                                  "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                                 "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
                                  "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n"
                                  "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
                                  "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n\n";
@@ -92,6 +93,7 @@ juce::String Lv2Turtle::plugin() const
          << "\tlv2:microVersion " << (JucePlugin_VersionCode & 0xff) << " ;\n"
          << "\tlv2:optionalFeature lv2:hardRTCapable , bufs:boundedBlockLength , opts:options , urid:map ;\n"
          << "\topts:supportedOption bufs:maxBlockLength , bufs:nominalBlockLength ;\n"
+         << "\tlv2:extensionData state:interface ;\n"
          << "\tui:ui <" << uiUri() << "> ;\n"
          << "\tpg:mainInput <" << inputGroupUri() << "> ;\n"
          << "\tpg:mainOutput <" << outputGroupUri() << "> ;\n"
