@@ -31,7 +31,8 @@ namespace
         }
     }
 
-    LV2_State_Status saveState (LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t, const LV2_Feature* const*)
+    LV2_State_Status saveState (LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t,
+                                const LV2_Feature* const*)
     {
         return instanceOf (handle).saveState (store, state);
     }

@@ -433,7 +433,8 @@ namespace
         {
             const auto found = properties.find (host().map (zoomKey));
 
-            if (found == properties.end() || found->second.type != host().map (LV2_ATOM__Float) || found->second.value.size() != sizeof (float))
+            if (found == properties.end() || found->second.type != host().map (LV2_ATOM__Float)
+                || found->second.value.size() != sizeof (float))
                 return std::nullopt;
 
             float zoom;
