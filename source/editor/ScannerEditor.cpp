@@ -9,9 +9,10 @@
 
 namespace
 {
-    constexpr int checkEveryMs = 100;
+    // The window's checks ride on the panel's 33 ms clock: every third tick, about 100 ms.
+    constexpr int ticksBetweenChecks = 3;
     // A corner drag resizes many times a second: the settings file is written once it rests.
-    constexpr int ticksBeforeSaving = 5;
+    constexpr int checksBeforeSaving = 5;
     // How long after the window opens its host may still be setting it to the size it kept.
     constexpr juce::uint32 hostSettlingMs = 1500;
 } // namespace
@@ -42,7 +43,7 @@ ScannerEditor::ScannerEditor (ScannerProcessor& p) : AudioProcessorEditor (p), p
     openedAtMs = juce::Time::getMillisecondCounter();
 
     processorRef.editorOpened();
-    startTimer (checkEveryMs);
+    panel.onTick = [this] { panelTicked(); };
 
     if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
         hostKeyboard = std::make_unique<HostKeyboard> (*this, panel.knobs());
@@ -50,7 +51,9 @@ ScannerEditor::ScannerEditor (ScannerProcessor& p) : AudioProcessorEditor (p), p
 
 ScannerEditor::~ScannerEditor()
 {
-    if (ticksUntilSave >= 0)
+    panel.onTick = nullptr;
+
+    if (checksUntilSave >= 0)
         saveChosenZoom();
 
     panel.removeMouseListener (this);
@@ -79,7 +82,7 @@ void ScannerEditor::resized()
         processorRef.setEditorZoom (zoom);
 
         if (juce::Time::getMillisecondCounter() - openedAtMs > hostSettlingMs)
-            ticksUntilSave = ticksBeforeSaving;
+            checksUntilSave = checksBeforeSaving;
     }
 
     // At 100 % the panel is drawn exactly as it always was, without any transform.
@@ -126,17 +129,21 @@ juce::PopupMenu ScannerEditor::createZoomMenu() const
 
 void ScannerEditor::saveChosenZoom()
 {
-    ticksUntilSave = -1;
+    checksUntilSave = -1;
     EditorSettingsFile().writeZoom (zoom);
 }
 
-void ScannerEditor::timerCallback()
+void ScannerEditor::panelTicked()
 {
+    if (++ticksSinceCheck < ticksBetweenChecks)
+        return;
+
+    ticksSinceCheck = 0;
     followInstanceZoom();
 
-    if (ticksUntilSave > 0)
-        --ticksUntilSave;
-    else if (ticksUntilSave == 0)
+    if (checksUntilSave > 0)
+        --checksUntilSave;
+    else if (checksUntilSave == 0)
         saveChosenZoom();
 }
 

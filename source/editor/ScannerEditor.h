@@ -12,7 +12,7 @@ class ScannerProcessor;
     200 %, from the menu a right-click on the background opens, or by dragging a corner where
     the host lets the window be resized). At 100 % it is 700 x 520. The zoom belongs to the
     instance (saved with its state) and is also remembered for the next new instance. */
-class ScannerEditor : public juce::AudioProcessorEditor, private juce::Timer
+class ScannerEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit ScannerEditor (ScannerProcessor&);
@@ -38,13 +38,14 @@ public:
     ScannerPanel panel;
 
 private:
-    void timerCallback() override;
+    void panelTicked();
     void followInstanceZoom();
 
     float zoom = 1.0f;
     juce::uint32 openedAtMs = 0;
     bool applyingZoom = true; // while the editor sets its own size (and all through construction)
-    int ticksUntilSave = -1;  // counts down after the user's last zoom; -1 when nothing is to be saved
+    int ticksSinceCheck = 0;
+    int checksUntilSave = -1; // counts down after the user's last zoom; -1 when nothing is to be saved
 
 public:
     /** Keeps the host's keyboard with the host (inside a host only; the standalone app keeps

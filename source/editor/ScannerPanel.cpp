@@ -182,6 +182,9 @@ void ScannerPanel::timerCallback()
         repaint (tickerStrip());
 
     crtOverlay.timerCallback();
+
+    if (onTick != nullptr)
+        onTick();
 }
 
 juce::Rectangle<int> ScannerPanel::tickerStrip() const noexcept

@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 class ScannerProcessor;
@@ -29,8 +30,12 @@ public:
     void resized() override;
 
     /** One 33 ms tick: scrolls the ticker and, when it moved by a pixel, repaints the footer
-        strip; then the overlay's tick, on the same clock. */
+        strip; then the overlay's tick, on the same clock; then `onTick`. */
     void timerCallback() override;
+
+    /** Called at the end of every tick: the window's slower checks ride on this clock instead
+        of waking the process on a timer of their own. */
+    std::function<void()> onTick;
 
     /** The ticker's x position for an offset: a whole number in (-width of the text, 0]. */
     static int tickerX (float offset, float textWidth) noexcept;

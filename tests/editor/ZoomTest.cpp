@@ -199,6 +199,36 @@ TEST (EditorZoom, aSizeTheHostOrTheCornerGivesIsTheUsersZoomAndIsRemembered)
     EditorSettingsFile().writeZoom (1.0f);
 }
 
+TEST (EditorZoom, anOpenWindowFollowsARestoredZoomAndWritesADraggedSizeOnceItRests)
+{
+    EditorSettingsFile().writeZoom (1.0f);
+    ScannerProcessor saved;
+    saved.setEditorZoom (1.5f);
+    juce::MemoryBlock state;
+    saved.getStateInformation (state);
+
+    ScannerProcessor processor;
+    ScannerEditor editor (processor);
+    ASSERT_EQ (editor.getWidth(), 700);
+
+    // The host restores a project's state while the window is open: within a few ticks (100 ms).
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    const auto tick = [&editor] (int ticks)
+    {
+        for (int k = 0; k < ticks; ++k)
+            editor.panel.timerCallback();
+    };
+    tick (3);
+    EXPECT_EQ (editor.getWidth(), 1050);
+
+    MessagePump::runFor (1600); // past the time a host takes to set the size it kept
+    editor.setSize (875, 650);  // the corner dragged
+    EXPECT_FLOAT_EQ (EditorSettingsFile().readZoom(), 1.0f) << "written at every step of the drag";
+    tick (3 * 6);
+    EXPECT_FLOAT_EQ (EditorSettingsFile().readZoom(), 1.25f) << "not written once the drag rests";
+    EditorSettingsFile().writeZoom (1.0f);
+}
+
 TEST (EditorZoom, theMenuListsTheStepsWithTheCurrentOneTicked)
 {
     ScannerProcessor processor;
