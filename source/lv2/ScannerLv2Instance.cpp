@@ -192,6 +192,9 @@ LV2_State_Status ScannerLv2Instance::saveState (LV2_State_Store_Function store, 
     if (zoomKey == 0 || floatType == 0)
         return LV2_STATE_ERR_NO_FEATURE;
 
+    if (store == nullptr)
+        return LV2_STATE_ERR_UNKNOWN;
+
     if (! processor->hasEditorZoom())
         return LV2_STATE_SUCCESS;
 
@@ -203,6 +206,9 @@ LV2_State_Status ScannerLv2Instance::restoreState (LV2_State_Retrieve_Function r
 {
     if (zoomKey == 0 || floatType == 0)
         return LV2_STATE_ERR_NO_FEATURE;
+
+    if (retrieve == nullptr)
+        return LV2_STATE_ERR_UNKNOWN;
 
     size_t size = 0;
     uint32_t type = 0, flags = 0;

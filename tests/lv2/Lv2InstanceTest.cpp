@@ -511,9 +511,13 @@ TEST (Lv2State, keepsTheEditorsZoomBesideThePorts)
     restore (session, {});
     EXPECT_EQ (saved (session).zoom(), 1.5f);
 
-    // A host without a URID map can keep nothing: the instance says so.
+    // A host without a URID map can keep nothing, and one that passes no store or retrieve
+    // function gets nothing done: the instance says so, and keeps its zoom.
     Running unmapped (48000.0, host().features (Layout::noFeaturesAtAll));
     saved (unmapped, LV2_STATE_ERR_NO_FEATURE);
+    EXPECT_EQ (stateInterface()->save (session.handle, nullptr, nullptr, 0, nullptr), LV2_STATE_ERR_UNKNOWN);
+    EXPECT_EQ (stateInterface()->restore (session.handle, nullptr, nullptr, 0, nullptr), LV2_STATE_ERR_UNKNOWN);
+    EXPECT_EQ (saved (session).zoom(), 1.5f);
 }
 
 TEST (Lv2State, aZoomThatIsNoUsableFactorComesBackAs100Percent)
