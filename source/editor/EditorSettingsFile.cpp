@@ -1,5 +1,6 @@
 #include "editor/EditorSettingsFile.h"
 #include "editor/EditorZoom.h"
+#include "processor/NumberText.h"
 
 namespace
 {
@@ -28,7 +29,7 @@ float EditorSettingsFile::readZoom() const
 
     if (file.existsAsFile() && file.getSize() <= largestReadable)
         if (const auto xml = juce::parseXMLIfTagMatches (file.loadFileAsString(), rootTag))
-            if (const auto zoom = (float) xml->getDoubleAttribute (zoomKey, -1.0); EditorZoom::isValid (zoom))
+            if (const auto zoom = (float) NumberText::read (xml->getStringAttribute (zoomKey)); EditorZoom::isValid (zoom))
                 return zoom;
 
     writeZoom (EditorZoom::standard);

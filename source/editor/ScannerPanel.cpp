@@ -4,6 +4,7 @@
 
 #include "editor/ScannerFonts.h"
 #include "engine/StationTable.h"
+#include "processor/NumberText.h"
 #include "processor/ScannerProcessor.h"
 
 #include <cmath>
@@ -29,7 +30,8 @@ namespace
         slider.valueFromTextFunction = [&slider, toValue = slider.valueFromTextFunction] (const juce::String& text)
         {
             const auto number = text.trim().trimCharactersAtEnd ("%").trim();
-            const auto isNumber = number.containsAnyOf ("0123456789") && number.containsOnly ("0123456789.+-eE");
+            const auto isNumber =
+                number.containsAnyOf ("0123456789") && number.containsOnly ("0123456789.+-eE") && ! NumberText::hasRunawayExponent (number);
             return isNumber && toValue != nullptr ? toValue (number) : slider.getValue();
         };
     }
@@ -91,7 +93,7 @@ void ScannerPanel::describeForScreenReaders()
     dialSlider.textFromValueFunction = [] (double dial) { return RadioDisplay::frequencyText ((float) dial) + " MHz"; };
     dialSlider.valueFromTextFunction = [this] (const juce::String& text)
     {
-        const auto megahertz = text.trim().trimCharactersAtEnd ("MHzmhz ").getDoubleValue();
+        const auto megahertz = NumberText::read (text.trim().trimCharactersAtEnd ("MHzmhz "));
         return megahertz > 0.0 ? juce::jlimit (0.0, 1.0, dialOfMegahertz (megahertz)) : dialSlider.getValue();
     };
 }

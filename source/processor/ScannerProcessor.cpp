@@ -2,6 +2,7 @@
 
 #include "editor/EditorZoom.h"
 #include "editor/ScannerEditor.h"
+#include "processor/NumberText.h"
 #include "processor/StateChunkSafety.h"
 
 namespace
@@ -10,14 +11,17 @@ namespace
     // that does not know it keeps it in its tree and reads the parameters as before.
     const juce::Identifier editorTag ("EDITOR"), zoomKey ("zoom");
 
-    /** The zoom an EDITOR element holds (100 % when it holds none that reads as a number), or
-        none when the state has no such element. */
+    /** The zoom an EDITOR element holds (100 % when it holds none), or none when the state has
+        no such element. */
     std::optional<float> zoomIn (const juce::XmlElement* editorState)
     {
         if (editorState == nullptr)
             return std::nullopt;
 
-        return (float) editorState->getDoubleAttribute (zoomKey, EditorZoom::standard);
+        if (! editorState->hasAttribute (zoomKey))
+            return EditorZoom::standard;
+
+        return (float) NumberText::read (editorState->getStringAttribute (zoomKey));
     }
 
     std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterTable::Row& row)

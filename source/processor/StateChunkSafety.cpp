@@ -1,5 +1,7 @@
 #include "processor/StateChunkSafety.h"
 
+#include "processor/NumberText.h"
+
 #include <cmath>
 
 namespace
@@ -124,6 +126,12 @@ juce::ValueTree StateChunkSafety::completeRestoredState (const juce::ValueTree& 
     const juce::Identifier idKey ("id"), valueKey ("value");
     juce::ValueTree tree (store.state.getType());
     tree.copyPropertiesAndChildrenFrom (restored, nullptr);
+
+    // The store reads the value of every child that names a parameter, not only the last one:
+    // a value the framework's reader cannot take safely is no value, wherever it stands.
+    for (auto child : tree)
+        if (child.hasProperty (valueKey) && NumberText::hasRunawayExponent (child.getProperty (valueKey).toString()))
+            child.removeProperty (valueKey, nullptr);
 
     for (auto* parameter : store.processor.getParameters())
     {

@@ -64,9 +64,10 @@ TEST_F (HostedEditor, aValueTypedIntoABoxReachesItsParameterClampedAndTextThatIs
     RawParameters::set (processor.parameters, "staticAmt", 40.0f);
     MessagePump::runFor (20);
 
-    const std::pair<const char*, float> typed[] = { { "25", 25.0f },   { "12%", 12.0f },  { "25.5", 25.5f }, { " 7.5 % ", 7.5f },
-                                                    { "250", 100.0f }, { "abc", 100.0f }, { "", 100.0f },    { "-3", 0.0f },
-                                                    { "%", 0.0f },     { "1e1", 10.0f } };
+    const std::pair<const char*, float> typed[] = {
+        { "25", 25.0f }, { "12%", 12.0f }, { "25.5", 25.5f }, { " 7.5 % ", 7.5f }, { "250", 100.0f },         { "abc", 100.0f },
+        { "", 100.0f },  { "-3", 0.0f },   { "%", 0.0f },     { "1e1", 10.0f },    { "1e99999999999", 10.0f }
+    };
 
     for (const auto& [text, expected] : typed)
     {

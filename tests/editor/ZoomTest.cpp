@@ -288,6 +288,7 @@ TEST_F (SettingsFileFixture, aDamagedFileMeansOneHundredAndIsWrittenAnew)
         "<OmbrelKorrinScannerSettings zoom=\"nan\"/>",
         "<OmbrelKorrinScannerSettings zoom=\"inf\"/>",
         "<OmbrelKorrinScannerSettings zoom=\"0.5\"/>",
+        "<OmbrelKorrinScannerSettings zoom=\"1.5e99999999999\"/>",
         "<OmbrelKorrinScannerSettings zoom=\"9\"/>",
         "\xff\xfe\x00\x01 binary",
     };

@@ -201,6 +201,20 @@ TEST_F (StateFixture, foreignChildrenAndOutOfRangeValuesAreHarmless)
         EXPECT_TRUE (std::isfinite (raw (processor, id))) << id;
 }
 
+TEST_F (StateFixture, aValueWithARunawayExponentIsNoValueWhereverItStands)
+{
+    // Exponents of a dozen digits overflow the framework's number reader: in the value of a
+    // PARAM that a later one overrides, in the last one, and in the editor's zoom.
+    StateChunks::restore (processor,
+                          StateChunks::of ("<Parameters><PARAM id=\"mix\" value=\"5e99999999999\"/><PARAM id=\"mix\" value=\"20\"/>"
+                                           "<PARAM id=\"dial\" value=\"66666666E666666666666666vb66666666666389765391.3\"/>"
+                                           "<EDITOR zoom=\"1.5e99999999999\"/></Parameters>"));
+
+    EXPECT_EQ (raw (processor, "dial"), 0.5f); // no number: the default
+    EXPECT_EQ (raw (processor, "mix"), 20.0f); // the last PARAM of an id counts, as always
+    EXPECT_FLOAT_EQ (processor.getEditorZoom(), 1.0f);
+}
+
 TEST_F (StateFixture, survivesRandomAndTruncatedChunks)
 {
     const auto valid = StateChunks::saved (processor);
