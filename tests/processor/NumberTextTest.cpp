@@ -19,12 +19,12 @@ TEST (NumberText, readsAsTheFrameworkDoesButRefusesARunawayExponent)
         { "1E+0000000003", 1000.0 }, // leading zeros carry no digits
         { "abc", 0.0 },
         { "", 0.0 },
-        { "1e999999", HUGE_VAL },        // six digits: read, and too large for a double
-        { "1e9999999", NAN },            // seven
+        { "1e999999", HUGE_VAL }, // six digits: read, and too large for a double
+        { "1e9999999", NAN },     // seven
         { "-3.25E+99999999999", NAN },
         { "66666666E666666666666666vb66666666666389765391.3", NAN },
-        { "e99999999999", 0.0 },         // no digit before it: the reader never gets to the exponent
-        { "1.5.e99999999999", 1.5 },     // the reader stops at the second point
+        { "e99999999999", 0.0 },     // no digit before it: the reader never gets to the exponent
+        { "1.5.e99999999999", 1.5 }, // the reader stops at the second point
         { "nan", NAN },
     };
 
